@@ -177,4 +177,40 @@ PlacementOutcome TCrcDBProcess::RemoveTask(TRoomCrc& cell, TCrcTaskRemain& task,
     }
 }
 
+PlacementOutcome TCrcDBProcess::MoveTask(TRoomCrc& from, TRoomCrc& to, TCrcTaskRemain& task,
+                                         std::string& removal, std::string& placement) {
+    removal.clear();
+    placement.clear();
+    // Copies carry the work, so that a refused move leaves the caller's records as they were.
+    TRoomCrc leaving = from;
+    TRoomCrc arriving = to;
+    TCrcTaskRemain removed;
+    try {
+        db::Transaction tx(connection_);
+        if (!cells_.LoadCell(arriving)) {
+            placement = missingCell(arriving);
+            return PlacementOutcome::Error;
+        }
+        if (arriving.FPlaced) return PlacementOutcome::NothingDone;
+        PlacementOutcome outcome = RemoveTask(leaving, removed, removal);
+        if (outcome != PlacementOutcome::Done) return outcome;
+        TCrcTaskRemain moved;
+        moved.FCode = removed.FCode;
+        outcome = PlaceTask(moved, arriving, placement);
+        if (outcome != PlacementOutcome::Done) {
+            removal.clear();
+            return outcome;
+        }
+        tx.commit();
+        from = leaving;
+        to = arriving;
+        task = moved;
+        return outcome;
+    } catch (const std::exception& e) {
+        removal.clear();
+        placement = e.what();
+        return PlacementOutcome::Error;
+    }
+}
+
 }  // namespace business

@@ -36,6 +36,12 @@ public:
     // The caller sets the cell's room and period (or its code); the task removed is the one
     // the cell holds, whose code ends up in `task`.
     PlacementOutcome RemoveTask(TRoomCrc& cell, TCrcTaskRemain& task, std::string& message);
+    // Moves the lesson of `from` into the free cell `to` in one transaction; the conflicts
+    // are those the lesson would meet once it has left `from`. Refused or failed, nothing
+    // changes. The messages are those of the removal and of the placement (Done: both set;
+    // otherwise the one that says why).
+    PlacementOutcome MoveTask(TRoomCrc& from, TRoomCrc& to, TCrcTaskRemain& task,
+                              std::string& removal, std::string& placement);
 
     // Working records that windows fill before calling and read afterwards.
     TClassCrc FClassProbe;

@@ -58,11 +58,7 @@ void TRoomCrcDBProcess::ListCellValues(const TRoomCrc& cell, const std::string& 
 
 int TRoomCrcDBProcess::OpenRoomGrid(const TRoomCrc& cell, const std::string& condition,
                                     const db::Params& params) {
-    db::Params all = {db::escapeLike(cell.FRoomType) + "%"};
-    all.insert(all.end(), params.begin(), params.end());
-    db::NotificationPause pause(grid_);
-    grid_.open("SELECT * FROM vcCrcRoom WHERE (类型 LIKE ? ESCAPE '\\') AND (" + condition + ")", all);
-    return grid_.rowCount();
+    return grid_.open(cell.FRoomType, condition, params);
 }
 
 bool TRoomCrcDBProcess::AddMoveLine(const TRoomCrc& source, const TRoomCrc& target,

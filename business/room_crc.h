@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "business/room_grid.h"
 #include "db/connection.h"
 #include "db/query.h"
 
@@ -38,10 +39,10 @@ public:
     void ListCellValues(const TRoomCrc& cell, const std::string& column,
                         const std::string& condition, const db::Params& params,
                         std::vector<std::string>& list);
-    // Opens the room timetable crosstab for rooms whose type begins with FRoomType where the
+    // Opens the room timetable for rooms whose type begins with FRoomType where the
     // condition holds, on GridQuery(); answers the row count.
     int OpenRoomGrid(const TRoomCrc& cell, const std::string& condition, const db::Params& params);
-    db::Query& GridQuery() { return grid_; }
+    RoomGridRows& GridQuery() { return grid_; }
     // Notes a move of a lesson to a free target cell.
     bool AddMoveLine(const TRoomCrc& source, const TRoomCrc& target, std::vector<std::string>& list);
     // Writes 是否已排, 排课任务编号, 排课权重 and 备注 of the cell found by its code, else by
@@ -51,7 +52,7 @@ public:
 private:
     db::Connection& connection_;
     db::Query lookup_;
-    db::Query grid_;
+    RoomGridRows grid_;
 };
 
 }  // namespace business

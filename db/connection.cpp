@@ -138,6 +138,8 @@ Value Connection::scalar(std::string_view sql, const Params& params) {
 
 std::int64_t Connection::lastInsertId() { return sqlite3_last_insert_rowid(handle()); }
 
+std::int64_t Connection::dataVersion() { return toInteger(scalar("PRAGMA data_version")); }
+
 bool Connection::inTransaction() { return sqlite3_get_autocommit(handle()) == 0; }
 
 namespace {

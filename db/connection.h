@@ -45,6 +45,9 @@ public:
     // The first column of the first row, or null when there is none.
     Value scalar(std::string_view sql, const Params& params = {});
     std::int64_t lastInsertId();
+    // Changes whenever another connection commits to the file; this connection's own
+    // writes leave it as it was.
+    std::int64_t dataVersion();
 
     // User tables and views, without the engine's and the access check's own tables.
     std::vector<std::string> tableNames();

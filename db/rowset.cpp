@@ -302,6 +302,13 @@ void RowSet::notify(RowSetChange change, int row) {
     for (const auto& [id, listener] : listeners) listener(change, row);
 }
 
+void RowSet::setStoredValue(std::size_t storedRow, int column, Value v) {
+    rows_.at(storedRow).at(static_cast<std::size_t>(column)) = std::move(v);
+    const auto visible = std::find(view_.begin(), view_.end(), storedRow);
+    if (visible != view_.end())
+        notify(RowSetChange::RowData, static_cast<int>(visible - view_.begin()));
+}
+
 void RowSet::writeUpdate(const Row&, Row&) {}
 void RowSet::writeInsert(Row&) {}
 void RowSet::writeDelete(const Row&) {}

@@ -129,6 +129,9 @@ protected:
     virtual void writeUpdate(const Row& before, Row& after);
     virtual void writeInsert(Row& row);
     virtual void writeDelete(const Row& row);
+    // Changes a loaded row in place without writing it anywhere (for sets that re-read
+    // part of their rows); `storedRow` counts rows in the order they were loaded.
+    void setStoredValue(std::size_t storedRow, int column, Value v);
 
 private:
     friend class Field;

@@ -28,6 +28,14 @@ std::vector<ViewDefinition> countingViews(Connection& connection);
 // from. A missing view is left missing. Answers the names rebuilt.
 std::vector<std::string> refreshCrosstabViews(Connection& connection);
 
+struct PeriodColumn {
+    std::string code;  // Period.编号
+    std::string name;  // trimmed Period.节时, the column title
+};
+
+// The periods of the week in table order, as the timetable grids and views show them.
+std::vector<PeriodColumn> loadPeriods(Connection& connection);
+
 // A period's name as the grids and views show it.
 std::string trimmedPeriodName(std::string_view name);
 

@@ -159,4 +159,45 @@ TEST_F(PlacementEngineTest, AFailedWriteIsReportedAndUndone) {
     EXPECT_EQ(counters("1002"), "0/2");
 }
 
+TEST_F(PlacementEngineTest, MovingALessonIsOneStepThatMeetsOnlyOtherLessons) {
+    auto move = [&](const std::string& fromRoom, const std::string& fromPeriod,
+                    const std::string& toRoom, const std::string& toPeriod) {
+        business::TRoomCrc from, to;
+        from.FRoom = fromRoom;
+        from.FPeriod = fromPeriod;
+        to.FRoom = toRoom;
+        to.FPeriod = toPeriod;
+        business::TCrcTaskRemain task;
+        std::string removal;
+        const auto outcome = engine.MoveTask(from, to, task, removal, message);
+        if (outcome == PlacementOutcome::Done) {
+            EXPECT_EQ(removal.rfind("删除：", 0), 0u);
+        }
+        return outcome;
+    };
+    ASSERT_EQ(place("1001", "一教101", "一12D"), PlacementOutcome::Done);
+    ASSERT_EQ(place("1004", "一教102", "一12S"), PlacementOutcome::Done);
+
+    // Its own teacher and classes in its own period are no conflict for the lesson itself.
+    EXPECT_EQ(move("一教101", "一12D", "一教103", "一12D"), PlacementOutcome::Done) << message;
+    EXPECT_EQ(message, "排入: 一12D 一教103 (高等数学 25软件1班软件2班 张伟 )");
+    EXPECT_EQ(cellState("一教101", "一12D"), "0,,0,");
+    EXPECT_EQ(cellState("一教103", "一12D"), "1,1001,100,");
+    EXPECT_EQ(counters("1001"), "1/3");
+
+    // 张伟 teaches 1004 in 一12S: refused, and the lesson stays where it was.
+    EXPECT_EQ(move("一教103", "一12D", "一教101", "一12S"), PlacementOutcome::Refused);
+    EXPECT_EQ(message.rfind("教师冲突：一12S，一教102", 0), 0u);
+    EXPECT_EQ(cellState("一教103", "一12D"), "1,1001,100,");
+    EXPECT_EQ(cellState("一教101", "一12S"), "0,,0,");
+    EXPECT_EQ(counters("1001"), "1/3");
+
+    // Onto a taken cell, or from a free one: nothing.
+    EXPECT_EQ(move("一教103", "一12D", "一教102", "一12S"), PlacementOutcome::NothingDone);
+    EXPECT_EQ(move("一教101", "一12D", "一教101", "加一12D"), PlacementOutcome::NothingDone);
+    EXPECT_EQ(move("一教103", "一12D", "二教201", "一12D"), PlacementOutcome::Error);
+    EXPECT_EQ(cellState("一教103", "一12D"), "1,1001,100,");
+    EXPECT_EQ(cellState("一教102", "一12S"), "1,1004,100,");
+}
+
 }  // namespace
