@@ -49,10 +49,13 @@ QString exportFileName(const QString& folder, const QString& what, const QDateTi
                                  ".xlsx");
 }
 
+QString timetableCopyPath(const QString& exportFolder, const QDate& day) {
+    return QDir(exportFolder).filePath(QStringLiteral("课表") + day.toString(Qt::ISODate) + ".xlsx");
+}
+
 QString copyTimetableTemplate(const QString& programFolder, const QString& exportFolder,
                               const QDate& day) {
-    const QString copy =
-        QDir(exportFolder).filePath(QStringLiteral("课表") + day.toString(Qt::ISODate) + ".xlsx");
+    const QString copy = timetableCopyPath(exportFolder, day);
     if (QFile::exists(copy)) return copy;
     const QString source = QDir(programFolder).filePath(kTemplateFileName);
     if (!QFile::exists(source))

@@ -24,7 +24,10 @@ bool writeGridsWorkbook(const std::vector<widgets::DataGrid*>& grids, const std:
 // "<what> 2026-12-11 153005.xlsx" in the folder; `what` loses characters no file name takes.
 QString exportFileName(const QString& folder, const QString& what, const QDateTime& when);
 
-// Copies the template beside the program to "课表<yyyy-MM-dd>.xlsx" in the export folder;
+// "课表<yyyy-MM-dd>.xlsx" in the export folder: the day's copy of the timetable template.
+QString timetableCopyPath(const QString& exportFolder, const QDate& day);
+
+// Copies the template beside the program to the day's copy in the export folder;
 // an existing copy is kept as it is, with the user's edits. Answers the copy's path.
 QString copyTimetableTemplate(const QString& programFolder, const QString& exportFolder,
                               const QDate& day);

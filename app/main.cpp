@@ -4,6 +4,7 @@
 
 #include "app/data_module.h"
 #include "app/main_window.h"
+#include "app/window_catalog.h"
 
 int main(int argc, char** argv) {
     QApplication application(argc, argv);
@@ -12,6 +13,7 @@ int main(int argc, char** argv) {
     app::TdmData data(QCoreApplication::applicationDirPath().toStdString() + "/");
     widgets::QtDialogService dialogs;
     app::TfrmMain main(data, dialogs);
+    app::registerWindows(main);
     main.show();
     return application.exec();
 }

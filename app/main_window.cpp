@@ -228,6 +228,14 @@ void TfrmMain::ExportGridsToWorkbook(const std::vector<widgets::DataGrid*>& grid
     dialogs_.information(this, widgets::kMessageTitle, QStringLiteral("已导出到：") + path);
 }
 
+QString TfrmMain::timetableCopyPath() {
+    return app::timetableCopyPath(exportFolder(), QDate::currentDate());
+}
+
+QString TfrmMain::CopyTimetableTemplate() {
+    return copyTimetableTemplate(programFolder(), exportFolder(), QDate::currentDate());
+}
+
 void TfrmMain::ExportTimetableToTemplate(widgets::DataGrid& grid, const QString& fileName,
                                          int startRow) {
     widgets::BusyCursor busy;

@@ -36,11 +36,15 @@ public:
     business::TVerType& currentVer() override;
     std::vector<std::string>& operationMessages() override { return OperationMessageList; }
     business::TRoomCrc*& currentCell() override { return CurrentCell; }
+    std::string& taskToLocate() override { return TaskToLocate; }
     QWidget* openWindow(const QString& name) override { return registry_.open(name); }
+    QWidget* findWindow(const QString& name) override { return registry_.find(name); }
     QString exportFolder() override;
     QString programFolder() override;
     void SortGridByColumn(widgets::DataGrid& grid, int column) override;
     void ExportGridsToWorkbook(const std::vector<widgets::DataGrid*>& grids) override;
+    QString timetableCopyPath() override;
+    QString CopyTimetableTemplate() override;
     void ExportTimetableToTemplate(widgets::DataGrid& grid, const QString& fileName,
                                    int startRow) override;
 
@@ -57,6 +61,7 @@ public:
 
     std::vector<std::string> OperationMessageList;
     business::TRoomCrc* CurrentCell = nullptr;
+    std::string TaskToLocate;
 
 protected:
     void showEvent(QShowEvent* event) override;

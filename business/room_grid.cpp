@@ -9,11 +9,12 @@ namespace {
 
 const int kRoomColumns = 4;
 
-// Cells with what they show: room code, period code, placed, text.
+// Cells with what they show: room name, period name, placed, text. Through vCrcRoom, so
+// that the course and teacher follow the same rules as everywhere else.
 const std::string kCellSelect =
-    "SELECT c.教室, c.节时, c.是否已排, CASE WHEN t.编号 IS NULL THEN c.备注 ELSE "
-    "COALESCE(t.课程, '') || '/' || COALESCE(t.排课班, '') || '/' || COALESCE(t.主讲教师, '') END "
-    "FROM Curriculum c LEFT JOIN vCrcTask t ON t.编号 = c.排课任务编号 AND c.排课任务编号 <> '' ";
+    "SELECT v.教室, v.节时, v.是否已排, CASE WHEN EXISTS (SELECT 1 FROM CrcTask t WHERE "
+    "t.编号 = v.排课任务编号 AND v.排课任务编号 <> '') THEN COALESCE(v.课程, '') || '/' || "
+    "COALESCE(v.排课班, '') || '/' || COALESCE(v.教师, '') ELSE v.备注 END FROM vCrcRoom v ";
 
 }  // namespace
 
@@ -33,30 +34,30 @@ int RoomGridRows::reopen() {
     std::vector<std::string> columns = {"教室", "主用教学部", "类型", "座位数"};
     columnOfPeriod_.clear();
     for (const auto& period : db::schema::loadPeriods(connection_)) {
-        columnOfPeriod_[period.code] = static_cast<int>(columns.size());
+        columnOfPeriod_.emplace(period.name, static_cast<int>(columns.size()));
         columns.push_back(period.name);
     }
 
     db::Params all = {db::escapeLike(roomType_) + "%"};
     all.insert(all.end(), params_.begin(), params_.end());
     db::Query rooms(connection_);
-    rooms.open("SELECT 编号, 教室, 主用教学部, 类型, 座位数 FROM Room WHERE (类型 LIKE ? ESCAPE '\\') "
+    rooms.open("SELECT 教室, 主用教学部, 类型, 座位数 FROM Room WHERE (类型 LIKE ? ESCAPE '\\') "
                "AND (" + condition_ + ") ORDER BY 教室, ID",
                all);
     std::vector<db::Row> rows;
     rowOfRoom_.clear();
     for (rooms.first(); !rooms.eof(); rooms.next()) {
         db::Row row(columns.size());
-        for (int i = 0; i < kRoomColumns; ++i) row[i] = rooms.field(i + 1).value();
-        rowOfRoom_[rooms.field(0).asText()] = rows.size();
+        for (int i = 0; i < kRoomColumns; ++i) row[i] = rooms.field(i).value();
+        rowOfRoom_.emplace(rooms.field(0).asText(), rows.size());
         rows.push_back(std::move(row));
     }
     db::Query cells(connection_);
-    cells.open(kCellSelect + "WHERE c.是否已排 = 1 ORDER BY c.ID");
+    cells.open(kCellSelect + "WHERE v.是否已排 = 1 ORDER BY v.ID");
     for (int i = 0; i < cells.rowCount(); ++i) {
         const db::Row& cell = cells.row(i);
         const auto room = rowOfRoom_.find(db::toText(cell[0]));
-        const auto column = columnOfPeriod_.find(db::toText(cell[1]));
+        const auto column = columnOfPeriod_.find(db::schema::trimmedPeriodName(db::toText(cell[1])));
         if (room == rowOfRoom_.end() || column == columnOfPeriod_.end()) continue;
         // The timetable holds one cell per room and period; should a file hold two, both show.
         db::Value& text = rows[room->second][column->second];
@@ -66,21 +67,22 @@ int RoomGridRows::reopen() {
     return rowCount();
 }
 
-void RoomGridRows::refreshCells(const std::vector<std::string>& cellCodes) {
+bool RoomGridRows::refreshCells(const std::vector<std::string>& cellCodes) {
     if (!isActive() || connection_.dataVersion() != dataVersion_) {
         reopen();
-        return;
+        return true;
     }
     db::Query cells(connection_);
     for (const auto& code : cellCodes) {
-        cells.open(kCellSelect + "WHERE c.编号 = ?", {code});
+        cells.open(kCellSelect + "WHERE v.编号 = ?", {code});
         if (!cells.isEmpty()) placeCell(cells.row(0));
     }
+    return false;
 }
 
 void RoomGridRows::placeCell(const db::Row& cell) {
     const auto room = rowOfRoom_.find(db::toText(cell[0]));
-    const auto column = columnOfPeriod_.find(db::toText(cell[1]));
+    const auto column = columnOfPeriod_.find(db::schema::trimmedPeriodName(db::toText(cell[1])));
     if (room == rowOfRoom_.end() || column == columnOfPeriod_.end()) return;
     setStoredValue(room->second, column->second, db::toBool(cell[2]) ? cell[3] : db::Value{});
 }

@@ -24,8 +24,8 @@ public:
     int open(const std::string& roomType, const std::string& condition, const db::Params& params);
     // Shows again what these cells (by Curriculum.编号) hold. Everything is read again
     // instead when another connection has written to the file since the last read, so the
-    // grid never shows less than the file holds.
-    void refreshCells(const std::vector<std::string>& cellCodes);
+    // grid never shows less than the file holds; answers true then.
+    bool refreshCells(const std::vector<std::string>& cellCodes);
     // Reads everything again with the last room choice.
     int reopen();
 
@@ -37,8 +37,9 @@ private:
     std::string condition_ = "1=1";
     db::Params params_;
     std::int64_t dataVersion_ = -1;
-    std::map<std::string, std::size_t> rowOfRoom_;  // Room.编号 → loaded row
-    std::map<std::string, int> columnOfPeriod_;     // Period.编号 → column
+    // Room names and trimmed period names, as the grid shows them, to rows and columns.
+    std::map<std::string, std::size_t> rowOfRoom_;
+    std::map<std::string, int> columnOfPeriod_;
 };
 
 }  // namespace business

@@ -1,7 +1,9 @@
 // The stored views every window reads. A placed task's course, department and plan come
 // from the first course-plan task that points to it; a cell's text is joined from
 // course, teaching group or room, and teacher. vCrcRoom joins the tables itself rather
-// than vCrcTask, so that a look-up of one cell reads one task, not all of them.
+// than vCrcTask, so that a look-up of one cell reads one task, not all of them; its course
+// is a subquery, read only by the statements that ask for it, so that a list of room
+// values over every cell joins no task at all.
 #include "db/schema_sql.h"
 
 namespace db::schema {
@@ -38,7 +40,11 @@ LEFT JOIN Period p ON p.编号 = c.节时;
 
 CREATE VIEW vCrcRoom AS
 SELECT c.编号, r.类型, r.教室 AS 教室, p.节时 AS 节时, r.主用教学部, c.是否已排, c.排课任务编号,
-       c.排课权重, c.备注, co.课程, t.排课班, t.是否合班,
+       c.排课权重, c.备注,
+       (SELECT co.课程 FROM CoursePlanTask x LEFT JOIN CoursePlan pl ON pl.编号 = x.开课编号
+          LEFT JOIN Course co ON co.编号 = pl.课程编号
+        WHERE x.排课任务编号 = t.编号 ORDER BY x.ID LIMIT 1) AS 课程,
+       t.排课班, t.是否合班,
        CASE WHEN t.编号 IS NULL THEN NULL ELSE
          COALESCE(te.姓名, CASE WHEN t.主讲教师 = '0000000' THEN '待定' ELSE t.主讲教师 END) END AS 教师,
        c.ID, r.座位数
@@ -46,10 +52,6 @@ FROM Curriculum c
 LEFT JOIN Room r ON r.编号 = c.教室
 LEFT JOIN Period p ON p.编号 = c.节时
 LEFT JOIN CrcTask t ON t.编号 = c.排课任务编号 AND c.排课任务编号 <> ''
-LEFT JOIN CoursePlanTask cpt
-       ON cpt.ID = (SELECT MIN(x.ID) FROM CoursePlanTask x WHERE x.排课任务编号 = t.编号)
-LEFT JOIN CoursePlan pl ON pl.编号 = cpt.开课编号
-LEFT JOIN Course co ON co.编号 = pl.课程编号
 LEFT JOIN Teacher te ON te.教工号 = t.主讲教师;
 
 CREATE VIEW vCrcClass AS

@@ -33,9 +33,13 @@ public:
     virtual std::vector<std::string>& operationMessages() = 0;
     // The cell handed between the room timetable and the memo window; never null.
     virtual business::TRoomCrc*& currentCell() = 0;
+    // The task the remaining-task window selects when it next becomes active; empty: none.
+    virtual std::string& taskToLocate() = 0;
 
     // Finds the open window of that name and shows it, or creates it; null when none.
     virtual QWidget* openWindow(const QString& name) = 0;
+    // The open (possibly hidden) window of that name, or null; never creates one.
+    virtual QWidget* findWindow(const QString& name) = 0;
     // Where exports are written: the user's documents folder (created when missing).
     virtual QString exportFolder() = 0;
     // The program's own folder: the data file and the timetable template lie there.
@@ -46,6 +50,10 @@ public:
     // What the grids show, into a new workbook handed to the user; nothing when a grid's
     // data set is closed. Errors while writing reach the caller.
     virtual void ExportGridsToWorkbook(const std::vector<widgets::DataGrid*>& grids) = 0;
+    // Today's copy of the timetable template in the export folder, and making it: an
+    // existing copy is kept with the user's edits. Errors reach the caller.
+    virtual QString timetableCopyPath() = 0;
+    virtual QString CopyTimetableTemplate() = 0;
     // The grid's period titles into row `startRow` of an existing copy of the template.
     virtual void ExportTimetableToTemplate(widgets::DataGrid& grid, const QString& fileName,
                                            int startRow) = 0;

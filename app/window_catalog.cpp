@@ -1,0 +1,23 @@
+#include "app/window_catalog.h"
+
+#include "app/main_window.h"
+#include "windows/scheduling/crc_task_remain_window.h"
+#include "windows/scheduling/operate_record_window.h"
+#include "windows/scheduling/room_timetable_window.h"
+
+namespace app {
+
+void registerWindows(TfrmMain& main) {
+    using windows::scheduling::TfrmCrcTaskRemain;
+    using windows::scheduling::TfrmOperateRecord;
+    using windows::scheduling::TfrmRoomCrc;
+    using Kind = WindowKind;
+    WindowRegistry& registry = main.registry();
+    registry.add("frmRoomCrc", [&main](QWidget* parent) { return new TfrmRoomCrc(main, parent); });
+    registry.add(Kind{"frmCrcTaskRemain", Kind::Reuse::Single, Kind::Show::Normal, Kind::Errors::Ignored},
+                 [&main](QWidget* parent) { return new TfrmCrcTaskRemain(main, parent); });
+    registry.add(Kind{"frmOperateRecord", Kind::Reuse::Single, Kind::Show::Normal, Kind::Errors::Ignored},
+                 [&main](QWidget* parent) { return new TfrmOperateRecord(main, parent); });
+}
+
+}  // namespace app

@@ -1,0 +1,355 @@
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDropEvent>
+#include <QFile>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+
+#include "business/placement_engine.h"
+#include "db/query.h"
+#include "db/transaction.h"
+#include "tests/windows/demo_program.h"
+#include "widgets/data_grid.h"
+#include "windows/scheduling/crc_memo_dialog.h"
+#include "windows/scheduling/crc_task_remain_window.h"
+#include "windows/scheduling/move_target_dialog.h"
+#include "windows/scheduling/room_timetable_window.h"
+#include "windows/scheduling/task_drag.h"
+
+namespace {
+
+using business::PlacementOutcome;
+using testing_support::DemoProgram;
+using windows::scheduling::TfrmRoomCrc;
+
+struct Drop {
+    std::string task, room, period;
+};
+
+class RoomTimetableTest : public ::testing::Test {
+protected:
+    TfrmRoomCrc& openRoomTimetable() { return program.open<TfrmRoomCrc>("frmRoomCrc"); }
+
+    QLabel& pane(TfrmRoomCrc& w, const char* name) { return DemoProgram::child<QLabel>(w, name); }
+
+    // The viewport point of a cell, scrolled into view.
+    QPoint pointOf(TfrmRoomCrc& w, const std::string& room, int column) {
+        auto& grid = w.grid();
+        int row = -1;
+        for (int r = 0; r < grid.rowSet().rowCount(); ++r)
+            if (db::toText(grid.rowSet().valueAt(r, 0)) == room) row = r;
+        EXPECT_GE(row, 0) << room;
+        const QModelIndex index = grid.model()->index(row, column);
+        grid.scrollTo(index);
+        return grid.visualRect(index).center();
+    }
+    QPoint pointOf(TfrmRoomCrc& w, const std::string& room, const std::string& period) {
+        return pointOf(w, room, w.grid().rowSet().fieldIndex(period));
+    }
+    bool dragOver(TfrmRoomCrc& w, const QPoint& point, const QMimeData& data) {
+        // Qt delivers moves only to a widget the drag has entered.
+        QDragEnterEvent enter(point, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(w.grid().viewport(), &enter);
+        QDragMoveEvent move(point, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(w.grid().viewport(), &move);
+        return enter.isAccepted() && move.isAccepted();
+    }
+    void drop(TfrmRoomCrc& w, const QPoint& point, const QMimeData& data) {
+        QDropEvent event(point, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(w.grid().viewport(), &event);
+    }
+    void dropTask(TfrmRoomCrc& w, const Drop& d) {
+        const auto data = windows::scheduling::taskCodeMimeData(QString::fromStdString(d.task));
+        const QPoint point = pointOf(w, d.room, d.period);
+        ASSERT_TRUE(dragOver(w, point, *data));
+        drop(w, point, *data);
+    }
+    std::string gridText(TfrmRoomCrc& w, const std::string& room, const std::string& period) {
+        auto& rows = w.grid().rowSet();
+        for (int r = 0; r < rows.rowCount(); ++r)
+            if (db::toText(rows.valueAt(r, 0)) == room) return db::toText(rows.valueAt(r, rows.fieldIndex(period)));
+        return "no such room";
+    }
+    std::string viewText(const std::string& room, const std::string& period) {
+        return db::toText(db().scalar("SELECT " + db::quoteName(period) + " FROM vcCrcRoom WHERE 教室 = ?", {room}));
+    }
+    int logLines(const std::string& operation) {
+        return static_cast<int>(db::toInteger(db().scalar(
+            "SELECT count(*) FROM CCLog WHERE 模块 = 'Curriculum' AND 操作 = ? AND 时间 >= ?",
+            {operation, started})));
+    }
+    std::string counters(const std::string& task) {
+        return db::toText(db().scalar("SELECT 已排节 || '/' || 待排节 FROM CrcTask WHERE 编号 = ?", {task}));
+    }
+
+    // A task and a free cell where the engine would place it (tried and rolled back).
+    Drop placeable() {
+        db::Query cells(db()), tasks(db());
+        cells.open("SELECT 教室, 节时 FROM vCrcRoom WHERE 是否已排 = 0 ORDER BY 节时 DESC, 教室 LIMIT 20");
+        tasks.open("SELECT 编号 FROM CrcTask WHERE 待排节 > 0 ORDER BY ID");
+        business::TCrcDBProcess engine(db(), "待定");
+        for (cells.first(); !cells.eof(); cells.next())
+            for (tasks.first(); !tasks.eof(); tasks.next()) {
+                business::TCrcTaskRemain task;
+                task.FCode = tasks["编号"].asText();
+                business::TRoomCrc cell;
+                cell.FRoom = cells["教室"].asText();
+                cell.FPeriod = cells["节时"].asText();
+                std::string message;
+                db::Transaction trial(db());  // never committed
+                if (engine.PlaceTask(task, cell, message) == PlacementOutcome::Done)
+                    return {task.FCode, cell.FRoom, cell.FPeriod};
+            }
+        ADD_FAILURE() << "no placeable task";
+        return {};
+    }
+    // A task whose teacher already teaches in a period, and a free cell of that period.
+    Drop teacherConflict() {
+        db::Query q(db());
+        q.open("SELECT t2.编号, c.节时 FROM vCrcRoom c JOIN CrcTask t1 ON t1.编号 = c.排课任务编号 "
+               "JOIN CrcTask t2 ON t2.主讲教师 = t1.主讲教师 AND t2.编号 <> t1.编号 AND t2.待排节 > 0 "
+               "WHERE c.是否已排 = 1 AND t1.主讲教师 <> '0000000' ORDER BY c.ID LIMIT 1");
+        const std::string period = q["节时"].asText();
+        const std::string room = db::toText(db().scalar(
+            "SELECT 教室 FROM vCrcRoom WHERE 节时 = ? AND 是否已排 = 0 ORDER BY 教室 LIMIT 1", {period}));
+        return {q["编号"].asText(), room, period};
+    }
+    Drop placedCell() {
+        db::Query q(db());
+        q.open("SELECT 排课任务编号, 教室, 节时 FROM vCrcRoom WHERE 是否已排 = 1 AND 排课任务编号 <> '' "
+               "ORDER BY ID LIMIT 1");
+        return {q["排课任务编号"].asText(), q["教室"].asText(), q["节时"].asText()};
+    }
+    void select(TfrmRoomCrc& w, const Drop& d) {
+        auto& grid = w.grid();
+        const QPoint point = pointOf(w, d.room, d.period);
+        grid.setCurrentIndex(grid.indexAt(point));
+    }
+    db::Connection& db() { return program.connection(); }
+
+    DemoProgram program;
+    std::string started = db::nowText();
+};
+
+TEST_F(RoomTimetableTest, OpensOnEveryRoomWithLockedStripedPeriods) {
+    auto& w = openRoomTimetable();
+    const int rooms = static_cast<int>(db::toInteger(db().scalar("SELECT count(*) FROM Room")));
+    EXPECT_EQ(w.windowTitle(), QString("教室课表 %1").arg(rooms));
+    EXPECT_EQ(w.grid().rowSet().fieldNames()[0], "教室");
+    EXPECT_EQ(w.grid().model()->headerData(1, Qt::Horizontal).toString(), "主用");
+    EXPECT_EQ(w.grid().frozenColumns(), 4);
+    EXPECT_EQ(DemoProgram::child<QComboBox>(w, "cbbRoomTypeFlt").itemText(0), "所有类型");
+    EXPECT_EQ(DemoProgram::child<QComboBox>(w, "cbbBuildingFlt").itemText(0), "全院");
+    EXPECT_TRUE(DemoProgram::child<QCheckBox>(w, "ckbOptimize").isChecked());
+    const Drop placed = placedCell();
+    EXPECT_EQ(gridText(w, placed.room, placed.period), viewText(placed.room, placed.period));
+
+    // Filters narrow the rooms; one day shows only its periods; width 3 and the lock survive a sort.
+    auto& type = DemoProgram::child<QComboBox>(w, "cbbRoomTypeFlt");
+    type.setCurrentIndex(1);
+    w.actRefreshRoomExecute();
+    const auto ofType = db::toInteger(db().scalar("SELECT count(*) FROM Room WHERE 类型 LIKE ?",
+                                                  {type.currentText().toStdString() + "%"}));
+    EXPECT_EQ(w.grid().rowSet().rowCount(), ofType);
+    DemoProgram::child<QComboBox>(w, "cbbPeriodDayFlt").setCurrentText("二");
+    DemoProgram::child<QComboBox>(w, "cbbColumnWide").setCurrentText("3");
+    w.actRefreshRoomExecute();
+    const int first = w.grid().rowSet().fieldIndex("一12D"), tuesday = w.grid().rowSet().fieldIndex("二12D");
+    EXPECT_TRUE(w.grid().isColumnHidden(first));
+    EXPECT_FALSE(w.grid().isColumnHidden(tuesday));
+    EXPECT_LT(w.grid().columnWidth(tuesday), w.grid().columnWidth(0) / 2);
+    w.dgRoomCrcTitleClick(0);
+    EXPECT_EQ(w.grid().frozenColumns(), 4);
+}
+
+TEST_F(RoomTimetableTest, ADropPlacesShowsLogsAndReloadsTheRemainingTasks) {
+    auto& remaining = program.open<windows::scheduling::TfrmCrcTaskRemain>("frmCrcTaskRemain");
+    auto& w = openRoomTimetable();
+    const Drop d = placeable();
+    const std::string before = counters(d.task);
+    dropTask(w, d);
+
+    EXPECT_NE(counters(d.task), before);
+    EXPECT_EQ(gridText(w, d.room, d.period), viewText(d.room, d.period));
+    EXPECT_FALSE(gridText(w, d.room, d.period).empty());
+    EXPECT_TRUE(pane(w, "spMain").text().startsWith("排入: "));
+    ASSERT_FALSE(program.main->OperationMessageList.empty());
+    EXPECT_EQ(QString::fromStdString(program.main->OperationMessageList.back()), pane(w, "spMain").text());
+    EXPECT_EQ(logLines("Add"), 1);
+    EXPECT_TRUE(program.dialogs.messages().empty());
+    EXPECT_EQ(w.windowTitle(), QString::fromStdString("任务: " + d.task + " -> " + d.room + " , " + d.period));
+
+    auto& tasks = DemoProgram::child<widgets::DataGrid>(remaining, "dgCrcTaskRemain").rowSet();
+    if (tasks.locate("编号", d.task)) {  // a task whose last period went is hidden
+        EXPECT_EQ(tasks["已排节"].asText() + "/" + tasks["待排节"].asText(), counters(d.task));
+    }
+}
+
+TEST_F(RoomTimetableTest, RefusedAndTakenDropsChangeNothing) {
+    auto& w = openRoomTimetable();
+    const Drop conflict = teacherConflict();
+    const std::string before = counters(conflict.task);
+    dropTask(w, conflict);
+    ASSERT_EQ(program.dialogs.messages().size(), 1u);
+    EXPECT_TRUE(program.dialogs.messages()[0].contains("冲突：")) << program.dialogs.messages()[0].toStdString();
+    EXPECT_EQ(pane(w, "spMain").text(), program.dialogs.messages()[0]);
+    EXPECT_EQ(counters(conflict.task), before);
+    EXPECT_EQ(logLines("Add"), 0);
+    EXPECT_EQ(gridText(w, conflict.room, conflict.period), "");
+
+    // Onto a placed cell: the engine does nothing and nothing is said.
+    program.dialogs.shown.clear();
+    const Drop taken = placedCell();
+    const std::string text = gridText(w, taken.room, taken.period);
+    dropTask(w, {conflict.task, taken.room, taken.period});
+    EXPECT_TRUE(program.dialogs.shown.empty());
+    EXPECT_EQ(gridText(w, taken.room, taken.period), text);
+    EXPECT_EQ(logLines("Add"), 0);
+
+    // Room columns and foreign drags are refused before any drop.
+    const auto data = windows::scheduling::taskCodeMimeData(QString::fromStdString(conflict.task));
+    EXPECT_FALSE(dragOver(w, pointOf(w, conflict.room, 3), *data));
+    QMimeData foreign;
+    foreign.setText(QString::fromStdString(conflict.task));
+    EXPECT_FALSE(dragOver(w, pointOf(w, conflict.room, conflict.period), foreign));
+}
+
+TEST_F(RoomTimetableTest, DeleteAsksThenRemovesAndBringsTheTaskForward) {
+    auto& remaining = program.open<windows::scheduling::TfrmCrcTaskRemain>("frmCrcTaskRemain");
+    auto& w = openRoomTimetable();
+    const Drop placed = placedCell();
+    const std::string before = counters(placed.task);
+    db::Query cell(db());
+    cell.open("SELECT 课程, 排课班, 教师 FROM vCrcRoom WHERE 教室 = ? AND 节时 = ?", {placed.room, placed.period});
+
+    select(w, placed);
+    program.dialogs.confirmAnswers = {false};
+    w.actDeleteCrcExecute();
+    ASSERT_EQ(program.dialogs.shown.size(), 1u);
+    EXPECT_EQ(program.dialogs.shown[0].text.toStdString(),
+              "确认删除\"" + placed.room + ", " + placed.period + "\" " + cell["教师"].asText() + " 在 " +
+                  cell["排课班"].asText() + " 的 " + cell["课程"].asText() + "课时吗?");
+    EXPECT_EQ(counters(placed.task), before);
+
+    program.dialogs.confirmAnswers = {true};
+    w.actDeleteCrcExecute();
+    EXPECT_NE(counters(placed.task), before);
+    EXPECT_EQ(gridText(w, placed.room, placed.period), "");
+    EXPECT_TRUE(pane(w, "spMain").text().startsWith("删除："));
+    EXPECT_EQ(logLines("Delete"), 1);
+    EXPECT_EQ(db::toText(db().scalar("SELECT 参数1 || ',' || 参数2 || ',' || 参数3 FROM CCLog ORDER BY ID DESC LIMIT 1")),
+              placed.room + "," + placed.period + "," + placed.task);
+    auto& tasks = DemoProgram::child<widgets::DataGrid>(remaining, "dgCrcTaskRemain").rowSet();
+    EXPECT_EQ(db::toText(tasks.valueAt(tasks.rowNumber(), 0)), placed.task);
+    EXPECT_TRUE(program.main->TaskToLocate.empty());
+
+    // A free cell: nothing asked, nothing done.
+    program.dialogs.shown.clear();
+    w.actDeleteCrcExecute();
+    EXPECT_TRUE(program.dialogs.shown.empty());
+}
+
+TEST_F(RoomTimetableTest, MovingAPlacedLessonLogsADeleteAndAnAdd) {
+    auto& w = openRoomTimetable();
+    const Drop placed = placedCell();
+    const std::string before = counters(placed.task);
+    // The same period in a free room: its own teacher and classes do not stand in the way.
+    const std::string room = db::toText(db().scalar(
+        "SELECT 教室 FROM vCrcRoom WHERE 节时 = ? AND 是否已排 = 0 ORDER BY 教室 LIMIT 1", {placed.period}));
+    auto& adjust = DemoProgram::child<QCheckBox>(w, "ckbAdjustFixed");
+    adjust.setChecked(true);
+    const auto cellCode = db::toText(db().scalar("SELECT 编号 FROM vCrcRoom WHERE 教室 = ? AND 节时 = ?",
+                                                 {placed.room, placed.period}));
+    const auto data = windows::scheduling::placedCellMimeData(QString::fromStdString(cellCode));
+    const QPoint target = pointOf(w, room, placed.period);
+    ASSERT_TRUE(dragOver(w, target, *data));
+    drop(w, target, *data);
+
+    EXPECT_EQ(counters(placed.task), before);
+    EXPECT_EQ(gridText(w, placed.room, placed.period), "");
+    EXPECT_EQ(gridText(w, room, placed.period), viewText(room, placed.period));
+    EXPECT_EQ(logLines("Delete"), 1);
+    EXPECT_EQ(logLines("Add"), 1);
+    EXPECT_LT(db::toInteger(db().scalar("SELECT max(ID) FROM CCLog WHERE 操作 = 'Delete'")),
+              db::toInteger(db().scalar("SELECT max(ID) FROM CCLog WHERE 操作 = 'Add'")));
+
+    // Through the chooser, onto a taken cell: nothing moves.
+    adjust.setChecked(false);
+    const Drop other = placedCell();
+    select(w, {"", room, placed.period});
+    w.actMoveCrcExecute();
+    auto* chooser = w.findChild<windows::scheduling::TfrmMoveTarget*>("frmMoveTarget");
+    ASSERT_NE(chooser, nullptr);
+    DemoProgram::child<QComboBox>(*chooser, "cbbTargetRoom").setCurrentText(QString::fromStdString(other.room));
+    DemoProgram::child<QComboBox>(*chooser, "cbbTargetPeriod").setCurrentText(QString::fromStdString(other.period));
+    chooser->accept();
+    EXPECT_EQ(gridText(w, room, placed.period), viewText(room, placed.period));
+    EXPECT_FALSE(gridText(w, room, placed.period).empty());
+    EXPECT_EQ(logLines("Delete"), 1);
+}
+
+TEST_F(RoomTimetableTest, MemoAndMarkOnPlacedCells) {
+    auto& w = openRoomTimetable();
+    const Drop placed = placedCell();
+    select(w, placed);
+    w.actOpenModifyCrcMemoExecute();
+    auto* memo = w.memoWindow();
+    ASSERT_TRUE(memo->isVisible());
+    EXPECT_EQ(program.main->CurrentCell, &w.engine()->FPlaceCell);
+    DemoProgram::child<QComboBox>(*memo, "cbbMemo").setCurrentText("需要投影");
+    memo->bbtnSaveMemoClick();
+    memo->reject();
+    EXPECT_EQ(pane(w, "spMain").text(), "更新备注: ");
+    EXPECT_EQ(db::toText(db().scalar("SELECT 备注 FROM vCrcRoom WHERE 教室 = ? AND 节时 = ?",
+                                     {placed.room, placed.period})),
+              "需要投影");
+
+    // The mark offers the occupancy text beside the remark.
+    w.actOpenMarkCrcExecute();
+    EXPECT_EQ(DemoProgram::child<QComboBox>(*memo, "cbbMemo").currentText(), "需要投影 占用标记");
+    memo->bbtnSaveMemoClick();
+    memo->reject();
+    EXPECT_EQ(db::toText(db().scalar("SELECT 备注 FROM vCrcRoom WHERE 教室 = ? AND 节时 = ?",
+                                     {placed.room, placed.period})),
+              "需要投影 占用标记");
+
+    // Free cells take neither.
+    const Drop free = placeable();
+    select(w, free);
+    w.actOpenMarkCrcExecute();
+    EXPECT_FALSE(memo->isVisible());
+}
+
+TEST_F(RoomTimetableTest, QueryEditionLooksAndMarksOnly) {
+    db().execute("UPDATE [Version] SET IsActive = (VerType = 1)");
+    program.main->currentVer().LoadActiveVer();
+    ASSERT_TRUE(program.main->currentVer().IsQueryEdition());
+    auto& w = openRoomTimetable();
+    EXPECT_FALSE(DemoProgram::child<QPushButton>(w, "bbtnCriPlanOpen").isEnabled());
+    EXPECT_FALSE(DemoProgram::child<QPushButton>(w, "bbtnCheckCrc").isEnabled());
+    EXPECT_FALSE(DemoProgram::child<QCheckBox>(w, "ckbAdjustFixed").isEnabled());
+    for (const char* name : {"Delete1", "Open1", "Move1"})
+        EXPECT_FALSE(DemoProgram::child<QAction>(w, name).isEnabled()) << name;
+    EXPECT_TRUE(DemoProgram::child<QAction>(w, "Mark").isEnabled());
+    EXPECT_TRUE(DemoProgram::child<QPushButton>(w, "bbtnClassCrc").isEnabled());
+}
+
+TEST_F(RoomTimetableTest, ScreenshotBesideTheRemainingTasks) {
+    auto& w = openRoomTimetable();
+    w.showNormal();
+    w.resize(1100, 620);
+    select(w, placedCell());
+    auto& remaining = program.open<windows::scheduling::TfrmCrcTaskRemain>("frmCrcTaskRemain");
+    remaining.resize(520, 620);
+    QApplication::processEvents();
+    DemoProgram::saveScreenshot(w, "room_timetable.png");
+    DemoProgram::saveScreenshot(remaining, "room_timetable_remaining_tasks.png");
+    EXPECT_TRUE(QFile::exists(QString(TESSORY_SCREENSHOT_DIR) + "/room_timetable.png"));
+}
+
+}  // namespace

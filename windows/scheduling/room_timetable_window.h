@@ -1,0 +1,133 @@
+#pragma once
+// The room timetable, where the timetable is built by hand: one row per room, one column
+// per period. Tasks dropped from the remaining-task window are placed through the
+// placement engine; placed periods are removed, moved, remarked and marked here. Every
+// change is shown in the status bar, kept in the run's messages and written to the log.
+#include <QWidget>
+#include <memory>
+
+#include "business/operation_log.h"
+#include "business/placement_engine.h"
+#include "business/room_crc.h"
+#include "windows/workspace.h"
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QMenu;
+class QMimeData;
+class QAction;
+class QPushButton;
+
+namespace widgets {
+class DataGrid;
+}
+
+namespace windows::scheduling {
+
+class TfrmCrcMemo;
+
+class TfrmRoomCrc : public QWidget {
+    Q_OBJECT
+
+public:
+    TfrmRoomCrc(Workspace& workspace, QWidget* parent = nullptr);
+    ~TfrmRoomCrc() override;
+
+    // Handlers, named after their controls and actions.
+    void FormShow();
+    void actRoomTypeInitExecute();
+    void actRefreshRoomExecute();
+    void actGetCrcToGridExecute();
+    void actFormatGridExecute();
+    void dgRoomCrcTitleClick(int column);
+    void dgRoomCrcCellClick(int row, int column);
+    // True when a drop at this viewport point would be taken.
+    bool dgRoomCrcDragOver(const QPoint& point, const QMimeData* data);
+    void dgRoomCrcDragDrop(const QPoint& point, const QMimeData* data);
+    business::PlacementOutcome actAddCrcExecute();
+    void actDeleteCrcExecute();
+    void actOpenModifyCrcMemoExecute();
+    void actOpenMarkCrcExecute();
+    void actMoveCrcExecute();
+    void ckbAdjustFixedClick();
+    void bbtnOutExcelClick();
+    void bbtnBuildExcelClick();
+
+    // Moves the lesson of the placed cell `from` into the cell of that room and period.
+    business::PlacementOutcome moveLesson(const std::string& fromCode, const std::string& room,
+                                          const std::string& period);
+
+    widgets::DataGrid& grid() { return *dgRoomCrc; }
+    business::TCrcDBProcess* engine() { return PlacementEngine.get(); }
+    TfrmCrcMemo* memoWindow() { return memo_; }
+
+    int PointerColumn = -1;  // the model column under the mouse pointer
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void buildControls();
+    void buildMenu();
+    void applyEdition();
+    void fixColumns();
+    // The room and period of a grid cell; false for a room column or no row.
+    bool cellAt(int row, int column, std::string& room, std::string& period) const;
+    bool currentPlacedCell(business::TRoomCrc& cell);
+    void showDetails(const std::string& room, const std::string& period);
+    void openMemo(bool mark);
+    void afterMemo();
+    // Shows what changed in these cells again and returns to the row and column.
+    void showChangedCells(const std::vector<std::string>& cellCodes, int column);
+    void reloadRemainingTasks();
+    void announce(const std::string& message);
+    void writeLog(const std::string& operation, const std::string& taskCode,
+                  const std::string& room, const std::string& period, const std::string& message);
+    void startCellDrag();
+
+    Workspace& workspace_;
+    business::TRoomCrc FilterCell;
+    business::TRoomCrc DetailCell;
+    std::unique_ptr<business::TRoomCrcDBProcess> store_;
+    std::unique_ptr<business::TCrcDBProcess> PlacementEngine;
+    std::unique_ptr<business::TCCLog> log_;
+    TfrmCrcMemo* memo_ = nullptr;
+    bool ShowDetails = true;
+    bool shown_ = false;
+    QPoint pressPoint_;
+    bool pressed_ = false;
+
+    QComboBox* cbbRoomTypeFlt;
+    QComboBox* cbbUsingDeptFlt;
+    QComboBox* cbbPeriodDayFlt;
+    QComboBox* cbbBuildingFlt;
+    QCheckBox* ckbAdjustFixed;
+    QPushButton* bbtnClassCrc;
+    QPushButton* bbtnCriPlanOpen;
+    QPushButton* bbtnCheckCrc;
+    QPushButton* bbtnOperateRecord;
+    QPushButton* bbtnOutExcel;
+    QCheckBox* ckbOptimize;
+    QCheckBox* ckbLockColumn;
+    QComboBox* cbbFontSize;
+    QComboBox* cbbColumnWide;
+    QPushButton* bbtnBuildExcel;
+    widgets::DataGrid* dgRoomCrc;
+    QLabel* spRoom;
+    QLabel* spPeriod;
+    QLabel* spMain;
+    QLabel* spSelectRoom;
+    QLabel* spSelectPeriod;
+    QLabel* spIsFixed;
+    QMenu* pmRoomCrc;
+    QAction* Add1;
+    QAction* Delete1;
+    QAction* Move1;
+    QAction* XDel1;
+    QAction* Open1;
+    QAction* Mark;
+};
+
+}  // namespace windows::scheduling
