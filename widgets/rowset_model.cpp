@@ -63,11 +63,14 @@ int RowSetModel::columnCount(const QModelIndex& parent) const {
 }
 
 QVariant RowSetModel::data(const QModelIndex& index, int role) const {
-    if (role != Qt::DisplayRole && role != Qt::EditRole) return {};
+    // The tooltip shows the whole text of a cell too narrow for it.
+    if (role != Qt::DisplayRole && role != Qt::EditRole && role != Qt::ToolTipRole) return {};
     // While notifications are paused the set may already hold fewer rows than the views know.
     if (!index.isValid() || index.row() >= rows_.rowCount() || index.column() >= rows_.fieldCount())
         return {};
-    return QString::fromStdString(rows_.displayText(index.row(), index.column()));
+    const QString text = QString::fromStdString(rows_.displayText(index.row(), index.column()));
+    if (role == Qt::ToolTipRole && text.isEmpty()) return {};
+    return text;
 }
 
 QVariant RowSetModel::headerData(int section, Qt::Orientation orientation, int role) const {

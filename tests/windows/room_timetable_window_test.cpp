@@ -8,11 +8,15 @@
 #include <QFile>
 #include <QHeaderView>
 #include <QLabel>
+#include <QPainter>
+#include <QPixmap>
 #include <QPushButton>
 
 #include "business/placement_engine.h"
 #include "db/query.h"
 #include "db/transaction.h"
+#include "spreadsheet/xlsx_editor.h"
+#include "spreadsheet/xlsx_reader.h"
 #include "tests/windows/demo_program.h"
 #include "widgets/data_grid.h"
 #include "windows/scheduling/crc_memo_dialog.h"
@@ -190,6 +194,17 @@ TEST_F(RoomTimetableTest, ADropPlacesShowsLogsAndReloadsTheRemainingTasks) {
     }
 }
 
+TEST_F(RoomTimetableTest, ALogLineThatCannotBeStoredIsToldAndThePlacementStays) {
+    db().execute("CREATE TRIGGER refuse BEFORE INSERT ON CCLog BEGIN SELECT RAISE(ABORT, '磁盘已满'); END");
+    auto& w = openRoomTimetable();
+    const Drop d = placeable();
+    const std::string before = counters(d.task);
+    dropTask(w, d);
+    EXPECT_NE(counters(d.task), before);
+    EXPECT_EQ(program.dialogs.messages(), std::vector<QString>{"日记无法存入"});
+    EXPECT_FALSE(gridText(w, d.room, d.period).empty());
+}
+
 TEST_F(RoomTimetableTest, RefusedAndTakenDropsChangeNothing) {
     auto& w = openRoomTimetable();
     const Drop conflict = teacherConflict();
@@ -339,17 +354,68 @@ TEST_F(RoomTimetableTest, QueryEditionLooksAndMarksOnly) {
     EXPECT_TRUE(DemoProgram::child<QPushButton>(w, "bbtnClassCrc").isEnabled());
 }
 
+TEST_F(RoomTimetableTest, ExportsWhatTheGridShowsAndTheTimetableTitles) {
+    const QByteArray home = qgetenv("HOME");
+    qputenv("HOME", QByteArray::fromStdString(program.folder()));
+    auto& w = openRoomTimetable();
+    program.dialogs.confirmAnswers = {false, true};
+    w.bbtnOutExcelClick();
+    EXPECT_TRUE(program.dialogs.opened.empty());
+    w.bbtnOutExcelClick();
+    ASSERT_EQ(program.dialogs.opened.size(), 1u);
+    const auto grid = spreadsheet::XlsxReader(program.dialogs.opened[0].toStdString()).sheet(1);
+    EXPECT_EQ(grid.value(1, 1), "教室");
+    EXPECT_EQ(grid.value(1, 2), "主用");
+    EXPECT_EQ(static_cast<int>(grid.rows().size()), w.grid().rowSet().rowCount() + 1);
+
+    // No template beside the program: the user is told, nothing is opened.
+    program.dialogs.shown.clear();
+    w.bbtnBuildExcelClick();
+    const QString copy = program.main->timetableCopyPath();
+    ASSERT_EQ(program.dialogs.shown.size(), 2u);
+    EXPECT_EQ(program.dialogs.shown[0].text, "要导出所显示的课表到\"" + copy + "\"吗? ");
+    EXPECT_EQ(program.dialogs.shown[1].text, "导出课表出错，请重试，或者选择\"导出到Excel\"! ");
+
+    ASSERT_TRUE(QFile::copy(QString(TESSORY_BIN_DIR) + "/Curriculum.xlsx",
+                            QString::fromStdString(program.folder()) + "Curriculum.xlsx"));
+    w.bbtnBuildExcelClick();
+    ASSERT_EQ(program.dialogs.opened.size(), 2u);
+    EXPECT_EQ(program.dialogs.opened[1], copy);
+    {
+        spreadsheet::XlsxEditor mine(copy.toStdString());
+        mine.setText("班级课表", 30, 1, "我的备注");
+        mine.save();
+    }
+    w.bbtnBuildExcelClick();  // the day's copy is used again, with the user's note
+    const auto sheet = spreadsheet::XlsxReader(copy.toStdString()).sheet("班级课表");
+    EXPECT_EQ(sheet.value(8, 1), "教室");
+    EXPECT_EQ(sheet.value(8, 5), "一12");  // 一12D and 一12S share one title
+    EXPECT_EQ(sheet.value(30, 1), "我的备注");
+    qputenv("HOME", home);
+}
+
 TEST_F(RoomTimetableTest, ScreenshotBesideTheRemainingTasks) {
     auto& w = openRoomTimetable();
     w.showNormal();
     w.resize(1100, 620);
     select(w, placedCell());
+    const QModelIndex current = w.grid().currentIndex();
+    w.dgRoomCrcCellClick(current.row(), current.column());  // the status bar shows the lesson
+    EXPECT_EQ(pane(w, "spIsFixed").text(), "已排");
     auto& remaining = program.open<windows::scheduling::TfrmCrcTaskRemain>("frmCrcTaskRemain");
     remaining.resize(520, 620);
     QApplication::processEvents();
-    DemoProgram::saveScreenshot(w, "room_timetable.png");
-    DemoProgram::saveScreenshot(remaining, "room_timetable_remaining_tasks.png");
-    EXPECT_TRUE(QFile::exists(QString(TESSORY_SCREENSHOT_DIR) + "/room_timetable.png"));
+    const QPixmap timetable = w.grab(), tasks = remaining.grab();
+    QPixmap both(timetable.width() + tasks.width(), std::max(timetable.height(), tasks.height()));
+    both.fill(Qt::white);
+    QPainter painter(&both);
+    painter.drawPixmap(0, 0, timetable);
+    painter.drawPixmap(timetable.width(), 0, tasks);
+    painter.end();
+    QDir().mkpath(TESSORY_SCREENSHOT_DIR);
+    const QString file = QString(TESSORY_SCREENSHOT_DIR) + "/room_timetable.png";
+    ASSERT_TRUE(both.save(file));
+    EXPECT_TRUE(QFile::exists(file));
 }
 
 }  // namespace

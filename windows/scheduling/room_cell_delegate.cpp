@@ -26,8 +26,10 @@ void RoomCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
     const QRect text = opt.rect.adjusted(3, 0, -3, 0);
     painter->setFont(opt.font);
     painter->setPen(opt.palette.color(QPalette::Text));
-    painter->drawText(text, Qt::AlignLeft | Qt::AlignVCenter,
-                      opt.fontMetrics.elidedText(opt.text, Qt::ElideRight, text.width()));
+    // Clipped, not shortened with an ellipsis: in a narrow column the first characters say more.
+    painter->setClipRect(text);
+    painter->drawText(text, Qt::AlignLeft | Qt::AlignVCenter, opt.text);
+    painter->setClipping(false);
 
     painter->setPen(QColor(Qt::blue));
     painter->drawLine(opt.rect.bottomLeft(), opt.rect.bottomRight());

@@ -69,6 +69,8 @@ TfrmRoomCrc::TfrmRoomCrc(Workspace& workspace, QWidget* parent)
 // The grid and the memo window read the store's rows and the engine's cell: they go first.
 TfrmRoomCrc::~TfrmRoomCrc() {
     delete memo_;
+    dgRoomCrc->viewport()->removeEventFilter(this);
+    dgRoomCrc->frozenView()->viewport()->removeEventFilter(this);
     delete dgRoomCrc;
 }
 
@@ -608,7 +610,7 @@ void TfrmRoomCrc::bbtnBuildExcelClick() {
         return;
     try {
         workspace_.CopyTimetableTemplate();
-        workspace_.ExportTimetableToTemplate(*dgRoomCrc, file, 3);
+        workspace_.ExportTimetableToTemplate(*dgRoomCrc, file, 8);
     } catch (const std::exception&) {
         workspace_.dialogs().error(this, widgets::kMessageTitle,
                                    QStringLiteral("导出课表出错，请重试，或者选择\"导出到Excel\"! "));
