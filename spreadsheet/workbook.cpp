@@ -231,9 +231,9 @@ void Workbook::save() const {
             if (hidden || std::holds_alternative<std::monostate>(cell.value)) {
                 if (format) err = worksheet_write_blank(ws, r, c, format);
             } else if (auto* text = std::get_if<std::string>(&cell.value)) {
-                err = text->starts_with('=')
-                          ? worksheet_write_formula(ws, r, c, text->c_str(), format)
-                          : worksheet_write_string(ws, r, c, text->c_str(), format);
+                err = worksheet_write_string(ws, r, c, text->c_str(), format);
+            } else if (auto* formula = std::get_if<Formula>(&cell.value)) {
+                err = worksheet_write_formula(ws, r, c, formula->text.c_str(), format);
             } else if (auto* integer = std::get_if<std::int64_t>(&cell.value)) {
                 err = worksheet_write_number(ws, r, c, double(*integer), format);
             } else {

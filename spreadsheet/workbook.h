@@ -15,8 +15,13 @@
 
 namespace spreadsheet {
 
-// A text that begins with "=" is a formula, as a spreadsheet application takes typed input.
-using Value = std::variant<std::monostate, std::string, std::int64_t, double>;
+// A formula as a spreadsheet application takes it ("=SUM(A1:A3)"). Texts are always written
+// as they stand, so a remark such as "=见附表" from the data stays a text.
+struct Formula {
+    std::string text;
+};
+
+using Value = std::variant<std::monostate, std::string, std::int64_t, double, Formula>;
 
 enum class HAlign { Left, Center, Right };
 enum class VAlign { Top, Center, Bottom };

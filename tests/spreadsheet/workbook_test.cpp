@@ -18,8 +18,9 @@ TEST(Workbook, ValuesSheetsMergesAndFormulasReadBack) {
         table.range("A1:D1").setValue("2024 秋 高一(3)班");  // the merge keeps only A1's
         table.range("A1:D1").merge();
         table.range("A2:D3").setValues(
-            {{"节次", "周一", std::int64_t{3}, 2.5}, {"=C2*2", "", -7.25, Value{}}});
-        table.cell(4, 1).setValue("=SUM(C2:D2)");
+            {{"节次", "周一", std::int64_t{3}, 2.5}, {Formula{"=C2*2"}, "", -7.25, Value{}}});
+        table.cell(4, 1).setValue(Formula{"=SUM(C2:D2)"});
+        table.cell(4, 2).setValue("=见附表");  // a text, however it begins
         table.cell(5, 6).setValue(std::int64_t{202312345678});
         book.addWorksheet("Other").cell(2, 2).setValue("x");
         EXPECT_EQ(&book.sheet(1), &table);
@@ -37,6 +38,8 @@ TEST(Workbook, ValuesSheetsMergesAndFormulasReadBack) {
     EXPECT_EQ(table.value(3, 3), "-7.25");
     EXPECT_EQ(table.formula(3, 1), "=C2*2");
     EXPECT_EQ(table.formula(4, 1), "=SUM(C2:D2)");
+    EXPECT_EQ(table.value(4, 2), "=见附表");
+    EXPECT_EQ(table.formula(4, 2), "");
     EXPECT_EQ(table.formula(2, 3), "");
     EXPECT_EQ(table.value(5, 6), "202312345678");
     EXPECT_EQ(table.usedRange(), (RangeRef{{1, 1}, {5, 6}}));
