@@ -1,6 +1,6 @@
 #pragma once
-// Courses and course plans: the records, and the plan store's listing by the shared plan
-// criteria.
+// Courses and course plans: the records, the course store, and the plan store with its
+// code "CP" + ID and its listing by the shared plan criteria.
 #include <string>
 #include <vector>
 
@@ -56,9 +56,35 @@ struct TCoursePlan {
     std::string FMemo;
 };
 
+class TCourseDBProcess {
+public:
+    explicit TCourseDBProcess(db::Connection& connection);
+
+    // Adds the course with the caller's code (not checked here; a duplicate code is an
+    // error of the table).
+    void InsertCourse(const TCourse& course);
+
+private:
+    db::Connection& connection_;
+};
+
 class TCoursePlanDBProcess {
 public:
     explicit TCoursePlanDBProcess(db::Connection& connection);
+
+    // Adds the plan and gives it the code "CP" + its new ID, in one transaction; on return
+    // FID and FCode hold them.
+    void InsertPlan(TCoursePlan& plan);
+    // The plan and a new course it names, together or not at all.
+    void InsertPlanWithCourse(TCoursePlan& plan, const TCourse& course);
+    // Writes 周学时, 周数, 理论学时, 实践学时, 教室要求 and 考核形式 of the plan of FCode;
+    // false when no plan has that code or the write failed (the row keeps its values).
+    bool UpdatePlanHours(const TCoursePlan& plan);
+    // Deletes the plan of FCode; false when there was none.
+    bool DeletePlan(const TCoursePlan& plan);
+    // Opens on GridQuery() the vCoursePlan rows the criteria select; answers the count.
+    int OpenPlans(const TCoursePlan& plan, const std::string& extra, const db::Params& extraParams);
+    db::Query& GridQuery() { return grid_; }
 
     // Distinct values of a vCoursePlan column over the plans the criteria select, in the
     // order the engine returns them.
@@ -74,6 +100,7 @@ public:
 
 private:
     db::Query query_;
+    db::Query grid_;
 };
 
 }  // namespace business

@@ -13,6 +13,10 @@ int infoCommand(const Args& args);
 int queryCommand(const Args& args);
 int placeCommand(const Args& args);
 int removeCommand(const Args& args);
+int initTasksCommand(const Args& args);
+int planReportCommand(const Args& args);
+int checkCommand(const Args& args);
+int rebuildCommand(const Args& args);
 
 // Thrown for a command line that does not fit the command; the dispatcher shows its usage.
 struct UsageError {

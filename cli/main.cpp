@@ -26,6 +26,14 @@ constexpr Command kCommands[] = {
      cli::placeCommand},
     {"remove", "remove FILE ROOM PERIOD              remove the placed period, logged; 3 not placed",
      cli::removeCommand},
+    {"init-tasks", "init-tasks FILE --term T (--grade G --major M | --all)\n"
+                   "                                       create the missing course-plan tasks; prints the logs",
+     cli::initTasksCommand},
+    {"plan-report", "plan-report FILE --term T --grade G --major M OUT.xlsx\n"
+                    "                                       the course plan report of those plan lines",
+     cli::planReportCommand},
+    {"check", "check FILE                           conflict list and consistency check; 4 when a line was reported", cli::checkCommand},
+    {"rebuild", "rebuild FILE [--tasks] [--timetable] [--rename] [--resize]\n                                       rewrite tasks and/or timetable cells; prints the rows changed", cli::rebuildCommand},
 };
 
 void printUsage(std::ostream& out) {

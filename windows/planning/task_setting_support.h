@@ -1,0 +1,33 @@
+#pragma once
+// Small helpers the pages of the task setting window share.
+#include <QListWidget>
+#include <QString>
+#include <string>
+#include <vector>
+
+namespace windows::planning::task_setting {
+
+inline QString q(const std::string& text) { return QString::fromStdString(text); }
+inline std::string s(const QString& text) { return text.toStdString(); }
+
+// A list line starts with its task code: the text before the first ", ".
+inline std::string codeOfLine(const QString& line) {
+    const qsizetype comma = line.indexOf(QStringLiteral(", "));
+    return s(comma < 0 ? line : line.left(comma));
+}
+
+// A check list that the window marks itself rather than the user's click on the text.
+inline QListWidgetItem* addCheckLine(QListWidget& list, const QString& text, bool checked) {
+    auto* item = new QListWidgetItem(text, &list);
+    item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
+    item->setCheckState(checked ? Qt::Checked : Qt::Unchecked);
+    return item;
+}
+
+inline void replaceCheckLines(QListWidget& list, const std::vector<std::string>& lines,
+                              bool checked) {
+    list.clear();
+    for (const auto& line : lines) addCheckLine(list, q(line), checked);
+}
+
+}  // namespace windows::planning::task_setting
