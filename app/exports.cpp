@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "business/grid_workbook.h"
 #include "business/timetable_titles.h"
 #include "spreadsheet/workbook.h"
 #include "spreadsheet/xlsx_editor.h"
@@ -30,13 +31,7 @@ bool writeGridsWorkbook(const std::vector<widgets::DataGrid*>& grids, const std:
     spreadsheet::Workbook book(path);
     for (auto* grid : grids) {
         auto& sheet = book.addWorksheet(grid->objectName().toStdString());
-        const db::RowSet& rows = grid->rowSet();
-        const auto titles = titlesOf(*grid);
-        for (std::size_t c = 0; c < titles.size(); ++c)
-            sheet.cell(1, static_cast<int>(c) + 1).setValue(titles[c]);
-        for (int r = 0; r < rows.rowCount(); ++r)
-            for (int c = 0; c < rows.fieldCount(); ++c)
-                sheet.cell(r + 2, c + 1).setValue(rows.displayText(r, c));
+        business::WriteGridSheet(sheet, titlesOf(*grid), grid->rowSet());
     }
     book.save();
     return true;

@@ -3,9 +3,15 @@
 #include "app/main_window.h"
 #include "windows/planning/course_plan_window.h"
 #include "windows/planning/task_setting_window.h"
+#include "windows/scheduling/adjust_window.h"
+#include "windows/scheduling/check_crc_window.h"
 #include "windows/scheduling/crc_task_remain_window.h"
 #include "windows/scheduling/operate_record_window.h"
 #include "windows/scheduling/room_timetable_window.h"
+#include "windows/views/analysis_window.h"
+#include "windows/views/class_timetable_window.h"
+#include "windows/views/crc_query_window.h"
+#include "windows/views/teacher_timetable_window.h"
 
 namespace app {
 
@@ -24,6 +30,13 @@ void registerWindows(TfrmMain& main) {
     registry.add("frmCoursePlanTask", [&main](QWidget* parent) { return new TfrmCoursePlanTask(main, parent); });
     registry.add(Kind{"frmOperateRecord", Kind::Reuse::Single, Kind::Show::Normal, Kind::Errors::Ignored},
                  [&main](QWidget* parent) { return new TfrmOperateRecord(main, parent); });
+    registry.add(Kind{"frmCheckCrc", Kind::Reuse::Single, Kind::Show::Normal, Kind::Errors::Shown},
+                 [&main](QWidget* parent) { return new windows::scheduling::TfrmCheckCrc(main, parent); });
+    registry.add("frmAdjust", [&main](QWidget* parent) { return new windows::scheduling::TfrmAdjust(main, parent); });
+    registry.add("frmClassCrc", [&main](QWidget* parent) { return new windows::views::TfrmClassCrc(main, parent); });
+    registry.add("frmCrcTeacher", [&main](QWidget* parent) { return new windows::views::TfrmCrcTeacher(main, parent); });
+    registry.add("frmCrcQuery", [&main](QWidget* parent) { return new windows::views::TfrmCrcQuery(main, parent); });
+    registry.add("frmAnalysis", [&main](QWidget* parent) { return new windows::views::TfrmAnalysis(main, parent); });
 }
 
 }  // namespace app

@@ -58,12 +58,19 @@ void TClassCrcDBProcess::ListClassValues(const TClassCrc& entry, const std::stri
 
 int TClassCrcDBProcess::OpenClassTimetable(const TClassCrc& entry,
                                            const std::vector<std::string>& classNames) {
-    db::Params params = {entry.FDept, entry.FGrade, entry.FTeachingSection};
-    params.insert(params.end(), classNames.begin(), classNames.end());
+    // A member takes part only when set: an empty one would pull in every class whose
+    // department, grade or section is stored empty, none of them asked for.
+    std::string where = "班级 IN (" + placeholders(classNames.size()) + ")";
+    db::Params params(classNames.begin(), classNames.end());
+    const std::pair<const char*, const std::string*> members[] = {
+        {"教学部", &entry.FDept}, {"年级", &entry.FGrade}, {"教研室", &entry.FTeachingSection}};
+    for (const auto& [column, value] : members) {
+        if (value->empty()) continue;
+        where += std::string(" OR ") + column + " = ?";
+        params.push_back(*value);
+    }
     db::NotificationPause pause(grid_);
-    grid_.open("SELECT * FROM vcCrcClass WHERE (教学部 = ?) OR (年级 = ?) OR (教研室 = ?) OR "
-               "(班级 IN (" + placeholders(classNames.size()) + "))",
-               params);
+    grid_.open("SELECT * FROM vcCrcClass WHERE " + where, params);
     return grid_.rowCount();
 }
 

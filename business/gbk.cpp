@@ -2,6 +2,7 @@
 
 #include <iconv.h>
 
+#include <algorithm>
 #include <stdexcept>
 #include <vector>
 
@@ -85,6 +86,11 @@ std::string gbkDropLeft(std::string_view utf8, std::size_t bytes) {
         return true;
     });
     return std::string(utf8.substr(start));
+}
+
+std::string firstCharacter(std::string_view utf8) {
+    if (utf8.empty()) return {};
+    return std::string(utf8.substr(0, std::min(utf8.size(), utf8Length(static_cast<unsigned char>(utf8[0])))));
 }
 
 }  // namespace business

@@ -12,5 +12,7 @@ std::size_t gbkLength(std::string_view utf8);
 std::string gbkLeft(std::string_view utf8, std::size_t bytes);
 // The text without its first `bytes` GBK bytes (a character cut in half is dropped whole).
 std::string gbkDropLeft(std::string_view utf8, std::size_t bytes);
+// The first character of the text, whole (a period name's day, for instance).
+std::string firstCharacter(std::string_view utf8);
 
 }  // namespace business

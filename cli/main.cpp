@@ -34,6 +34,12 @@ constexpr Command kCommands[] = {
      cli::planReportCommand},
     {"check", "check FILE                           conflict list and consistency check; 4 when a line was reported", cli::checkCommand},
     {"rebuild", "rebuild FILE [--tasks] [--timetable] [--rename] [--resize]\n                                       rewrite tasks and/or timetable cells; prints the rows changed", cli::rebuildCommand},
+    {"export", "export FILE class|teacher|room NAME... --out OUT.xlsx\n"
+               "                                       the timetable grid of the named classes, teachers or rooms",
+     cli::exportCommand},
+    {"week", "week FILE teacher|class|room|group VALUE --out OUT.xlsx\n"
+             "                                       the search's week table, saved as OUT1.xlsx",
+     cli::weekCommand},
 };
 
 void printUsage(std::ostream& out) {

@@ -71,7 +71,13 @@ void DataGrid::setColumnWidthChars(int column, int chars) {
     widthChars_[column] = chars;
     // The delegate keeps a small margin either side of the text.
     const int margin = 2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1);
-    setColumnWidth(column, chars * fontMetrics().averageCharWidth() + margin);
+    setColumnWidth(column, chars * charWidth() + margin);
+}
+
+// A character as wide as a digit: the font's average is narrower than its digits, and a
+// count of characters must hold a number or a code of that many digits.
+int DataGrid::charWidth() const {
+    return std::max(fontMetrics().averageCharWidth(), fontMetrics().horizontalAdvance(QLatin1Char('0')));
 }
 
 void DataGrid::setFrozenColumns(int count) {

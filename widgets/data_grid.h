@@ -25,6 +25,8 @@ public:
 
     // A Chinese character counts as two. Kept when the row set reloads.
     void setColumnWidthChars(int column, int chars);
+    // The width of one character of setColumnWidthChars, in pixels.
+    int charWidth() const;
 
     // The leading columns stay in place while the others scroll sideways.
     void setFrozenColumns(int count);

@@ -98,7 +98,8 @@ TEST(DataGrid, ColumnWidthCountsChineseAsTwo) {
     grid.setColumnWidthChars(0, 8);
     grid.setColumnWidthChars(1, 16);
     const QFontMetrics metrics = grid.fontMetrics();
-    EXPECT_EQ(grid.columnWidth(1) - grid.columnWidth(0), 8 * metrics.averageCharWidth());
+    EXPECT_EQ(grid.columnWidth(1) - grid.columnWidth(0), 8 * grid.charWidth());
+    EXPECT_GE(grid.charWidth(), metrics.horizontalAdvance(QLatin1Char('0')));
     EXPECT_GE(grid.columnWidth(0), metrics.horizontalAdvance(QStringLiteral("课程名称")));
 }
 

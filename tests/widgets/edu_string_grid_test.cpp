@@ -9,6 +9,7 @@
 #include <filesystem>
 
 #include "spreadsheet/error.h"
+#include "spreadsheet/text_books.h"
 #include "spreadsheet/xlsx_reader.h"
 #include "tests/support/scripted_dialogs.h"
 #include "tests/support/temp_dir.h"
@@ -546,20 +547,6 @@ TEST(CellName, ColumnLettersAndRowNumber) {
     EXPECT_THROW(widgets::CellName(1, 0), spreadsheet::Error);
 }
 
-TEST(StringGridExport, BookNumberGoesBeforeTheFilesExtension) {
-    const struct {
-        QString file;
-        int book;
-        QString name;
-    } cases[] = {{"/x/课表2024-01-01.xls", 1, "/x/课表2024-01-011.xls"},
-                 {"/a.b/课表.xlsx", 2, "/a.b/课表2.xlsx"},
-                 {"/a.b/课表", 1, "/a.b/课表1"},
-                 {"out.tar.xlsx", 3, "out.tar3.xlsx"},
-                 {"C:\\a.b\\out", 1, "C:\\a.b\\out1"}};
-    for (const auto& c : cases)
-        EXPECT_EQ(widgets::NumberedBookName(c.file, c.book), c.name) << c.file.toStdString();
-}
-
 TEST(StringGridExport, ThreeHundredColumnsMakeTwoSheetsOfText) {
     testing_support::TempDir dir;
     Grid grid;
@@ -594,7 +581,7 @@ struct TallGrid : ::testing::Test {
     static void SetUpTestSuite() {
         grid = new Grid;
         grid->SetColCount(2);
-        grid->SetRowCount(widgets::kBookRows + 1);
+        grid->SetRowCount(spreadsheet::kBookRows + 1);
         for (int r = 0; r < grid->RowCount(); ++r) {
             grid->SetCells(0, r, QString::number(r));
             grid->SetCells(1, r, "x");
@@ -619,8 +606,8 @@ TEST_F(TallGrid, StringGridExportSplitsIntoBooksInAFolderWithADot) {
     spreadsheet::XlsxReader first(one.toStdString()), second(two.toStdString());
     EXPECT_EQ(first.sheetNames(), std::vector<std::string>{"输出课表1"});
     EXPECT_EQ(second.sheetNames(), std::vector<std::string>{"输出课表1"});
-    EXPECT_EQ(first.sheet(1).value(widgets::kBookRows, 1), "65535");
-    EXPECT_EQ(first.sheet(1).usedRange()->last, (spreadsheet::CellRef{widgets::kBookRows, 2}));
+    EXPECT_EQ(first.sheet(1).value(spreadsheet::kBookRows, 1), "65535");
+    EXPECT_EQ(first.sheet(1).usedRange()->last, (spreadsheet::CellRef{spreadsheet::kBookRows, 2}));
     EXPECT_EQ(second.sheet(1).value(1, 1), "65536");
     EXPECT_EQ(second.sheet(1).usedRange()->last, (spreadsheet::CellRef{1, 2}));
 }

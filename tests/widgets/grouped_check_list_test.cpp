@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QTest>
+#include <vector>
 
 namespace {
 
@@ -58,6 +59,41 @@ TEST_F(CheckListTest, CheckedItemsInOrder) {
     EXPECT_EQ(list.checkedItems(), QStringList({"语文", "数学", "英语"}));
     list.setAllChecked(false);
     EXPECT_EQ(list.checkedText(","), "");
+}
+
+TEST(GroupedCheckListTicks, AClickTicksTheLineAndAHeadingItsGroup) {
+    GroupedCheckList list;
+    list.setTicksGroups(true);
+    list.addItems({"//请选择", "//一年级", "语文", "数学", "//二年级", "英语"});
+    list.resize(200, 200);
+    list.show();
+    std::vector<int> toggled;
+    QObject::connect(&list, &GroupedCheckList::itemToggled, [&](int row) { toggled.push_back(row); });
+    auto click = [&](int row) {
+        QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, list.visualItemRect(list.item(row)).center());
+    };
+
+    EXPECT_EQ(list.item(1)->text(), "一年级") << "no open or closed mark: groups stay open";
+    EXPECT_EQ(list.item(1)->checkState(), Qt::Unchecked);
+    click(2);  // the text, not the box
+    EXPECT_EQ(list.checkedItems(), QStringList({"语文"}));
+    click(1);
+    EXPECT_EQ(list.checkedItems(), QStringList({"语文", "数学"}));
+    EXPECT_EQ(list.item(5)->checkState(), Qt::Unchecked) << "the group ends at the next heading";
+    click(1);
+    EXPECT_TRUE(list.checkedItems().isEmpty());
+    click(0);  // a heading without lines
+    EXPECT_EQ(list.item(0)->checkState(), Qt::Checked);
+    EXPECT_TRUE(list.checkedItems().isEmpty());
+    EXPECT_EQ(toggled, (std::vector<int>{2, 1, 1, 0}));
+
+    list.setCurrentRow(5);
+    QTest::keyClick(&list, Qt::Key_Space);
+    EXPECT_EQ(list.checkedItems(), QStringList({"英语"}));
+    list.setAllChecked(true);
+    EXPECT_EQ(list.item(4)->checkState(), Qt::Checked) << "headings too";
+    list.setAllChecked(false);
+    EXPECT_EQ(list.item(0)->checkState(), Qt::Unchecked);
 }
 
 }  // namespace

@@ -23,6 +23,7 @@
 #include "windows/scheduling/move_target_dialog.h"
 #include "windows/scheduling/room_cell_delegate.h"
 #include "windows/scheduling/task_drag.h"
+#include "windows/window_parts.h"
 
 namespace windows::scheduling {
 
@@ -112,17 +113,12 @@ void TfrmRoomCrc::buildControls() {
 
     auto* status = make(new QStatusBar(this), "sbCrc");
     status->setSizeGripEnabled(false);
-    auto pane = [&](QLabel*& label, const char* name, int width, int stretch) {
-        label = make(new QLabel(this), name);
-        label->setMinimumWidth(width);
-        status->addWidget(label, stretch);
-    };
-    pane(spRoom, "spRoom", 90, 0);
-    pane(spPeriod, "spPeriod", 60, 0);
-    pane(spMain, "spMain", 200, 1);
-    pane(spSelectRoom, "spSelectRoom", 90, 0);
-    pane(spSelectPeriod, "spSelectPeriod", 60, 0);
-    pane(spIsFixed, "spIsFixed", 40, 0);
+    spRoom = addStatusPane(*status, "spRoom", 90);
+    spPeriod = addStatusPane(*status, "spPeriod", 60);
+    spMain = addStatusPane(*status, "spMain", 200, 1);
+    spSelectRoom = addStatusPane(*status, "spSelectRoom", 90);
+    spSelectPeriod = addStatusPane(*status, "spSelectPeriod", 60);
+    spIsFixed = addStatusPane(*status, "spIsFixed", 40);
 
     auto* filters = new QHBoxLayout;
     for (QWidget* w : std::initializer_list<QWidget*>{cbbRoomTypeFlt, cbbUsingDeptFlt, cbbPeriodDayFlt,
@@ -593,15 +589,7 @@ bool TfrmRoomCrc::eventFilter(QObject* watched, QEvent* event) {
     return QWidget::eventFilter(watched, event);
 }
 
-void TfrmRoomCrc::bbtnOutExcelClick() {
-    if (!workspace_.dialogs().confirm(this, widgets::kMessageTitle, QStringLiteral("要导出所显示的数据到EXCEL吗? ")))
-        return;
-    try {
-        workspace_.ExportGridsToWorkbook({dgRoomCrc});
-    } catch (const std::exception& e) {
-        workspace_.dialogs().error(this, widgets::kMessageTitle, QString::fromUtf8(e.what()));
-    }
-}
+void TfrmRoomCrc::bbtnOutExcelClick() { AskAndExportGrids(workspace_, this, {dgRoomCrc}); }
 
 void TfrmRoomCrc::bbtnBuildExcelClick() {
     const QString file = workspace_.timetableCopyPath();

@@ -1,0 +1,108 @@
+// The exports of the class, teacher and room timetables and of the search's week table.
+#include <iostream>
+#include <stdexcept>
+
+#include "business/class_crc.h"
+#include "business/crc_teacher.h"
+#include "business/grid_workbook.h"
+#include "business/room_grid.h"
+#include "business/timetable_search.h"
+#include "business/week_table.h"
+#include "cli/commands.h"
+#include "db/names.h"
+#include "spreadsheet/text_books.h"
+#include "spreadsheet/workbook.h"
+
+namespace cli {
+
+namespace {
+
+// Takes "--out OUT" out of the words and answers OUT.
+std::string takeOut(Args& args) {
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        if (args[i] != "--out") continue;
+        if (i + 1 >= args.size()) throw UsageError{"--out takes a file"};
+        std::string out = args[i + 1];
+        const auto at = args.begin() + static_cast<std::ptrdiff_t>(i);
+        args.erase(at, at + 2);
+        return out;
+    }
+    throw UsageError{"--out is missing"};
+}
+
+void openForReading(db::Connection& connection, const std::string& path) {
+    connection.setTarget(path, std::string(db::kDatabasePassword));
+    connection.openReadOnly();
+}
+
+// One sheet named after the window's grid, its titles as the window shows them.
+void writeGrid(const std::string& path, const std::string& gridName, const db::RowSet& rows,
+               std::vector<std::string> titles) {
+    spreadsheet::Workbook book(path);
+    business::WriteGridSheet(book.addWorksheet(gridName), titles, rows);
+    book.save();
+    std::cout << path << '\n' << "行数 " << rows.rowCount() << '\n';
+}
+
+}  // namespace
+
+int exportCommand(const Args& given) {
+    Args args = given;
+    const std::string out = takeOut(args);
+    if (args.size() < 3) throw UsageError{"export takes a file, class|teacher|room and names"};
+    const std::string& kind = args[1];
+    const std::vector<std::string> names(args.begin() + 2, args.end());
+    db::Connection connection;
+    openForReading(connection, args[0]);
+    if (kind == "class") {
+        business::TClassCrcDBProcess store(connection);
+        store.OpenClassTimetable({}, names);
+        writeGrid(out, "dgCrcClass", store.GridQuery(), store.GridQuery().fieldNames());
+    } else if (kind == "teacher") {
+        business::TCrcTeacherDBProcess store(connection);
+        business::TCrcTeacher entry;
+        entry.FTeacherNames = names;
+        store.OpenTeacherTimetable(entry);
+        writeGrid(out, "dgCrcTeacher", store.GridQuery(), store.GridQuery().fieldNames());
+    } else if (kind == "room") {
+        business::RoomGridRows rows(connection);
+        rows.open("", "教室 IN (" + business::placeholders(names.size()) + ")",
+                  db::Params(names.begin(), names.end()));
+        std::vector<std::string> titles = rows.fieldNames();
+        titles[1] = "主用";  // as the room timetable titles it
+        writeGrid(out, "dgRoomCrc", rows, titles);
+    } else {
+        throw UsageError{"unknown timetable: " + kind};
+    }
+    return 0;
+}
+
+int weekCommand(const Args& given) {
+    Args args = given;
+    const std::string out = takeOut(args);
+    if (args.size() != 3) throw UsageError{"week takes a file, teacher|class|room|group and a value"};
+    const struct {
+        const char* word;
+        const char* caption;
+    } kinds[] = {{"teacher", "教师"}, {"class", "班级"}, {"room", "教室"}, {"group", "排课班"}};
+    const char* caption = nullptr;
+    for (const auto& k : kinds)
+        if (args[1] == k.word) caption = k.caption;
+    if (!caption) throw UsageError{"unknown week table: " + args[1]};
+
+    db::Connection connection;
+    openForReading(connection, args[0]);
+    db::Query found(connection);
+    const int count = business::SearchTimetable(found, business::SearchChoice(caption), args[2]);
+    const business::TWeekTable table = business::BuildWeekTable(business::SearchRows(found));
+    const spreadsheet::TextBooks books = spreadsheet::WriteTextBooks(
+        business::TWeekTable::kRows, business::TWeekTable::kCols,
+        [&table](int row, int col) { return table.cells[row][col]; }, "输出课表", out);
+    if (!books.complete) throw std::runtime_error("无法写入：" + spreadsheet::NumberedBookName(out, 1));
+    for (const auto& path : books.saved) std::cout << path << '\n';
+    std::cout << "总计 " << count << " 节时课" << '\n';
+    for (const auto& name : table.skipped) std::cout << "未排入周课表的节时: " << name << '\n';
+    return 0;
+}
+
+}  // namespace cli

@@ -1,0 +1,166 @@
+// The adjustment search on the demo college.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QListWidget>
+#include <QPushButton>
+
+#include "db/query.h"
+#include "tests/windows/demo_program.h"
+#include "windows/scheduling/adjust_window.h"
+
+namespace {
+
+using testing_support::DemoProgram;
+using windows::scheduling::TfrmAdjust;
+
+class AdjustTest : public ::testing::Test {
+protected:
+    db::Connection& db() { return program.connection(); }
+    TfrmAdjust& open() { return program.open<TfrmAdjust>("frmAdjust"); }
+
+    struct Cell {
+        std::string code, period, room, teacher, group, course;
+    };
+    Cell placed(int n) {
+        db::Query q(db());
+        q.open("SELECT 编号, 节时, 教室, 教师, 排课班, 课程 FROM vCrcRoom WHERE 是否已排 = 1 ORDER BY ID LIMIT 1 OFFSET ?",
+               {std::int64_t{n}});
+        return {q["编号"].asText(), q["节时"].asText(), q["教室"].asText(), q["教师"].asText(),
+                q["排课班"].asText(), q["课程"].asText()};
+    }
+    // Chooses the source values as the user does: a value picked in each list.
+    void chooseSource(TfrmAdjust& w, const Cell& c) {
+        w.actInitSrcCBExecute();
+        const std::string values[] = {c.period, c.room, c.teacher, c.group, c.course};
+        for (int k = 0; k < TfrmAdjust::kSourceItems; ++k) {
+            QComboBox& list = w.sourceList(k);
+            const int index = list.findText(QString::fromStdString(values[k]));
+            if (index >= 0)
+                list.setCurrentIndex(index);
+            else
+                list.setEditText(QString::fromStdString(values[k]));
+            w.actSelSrcCBExecute(k);
+        }
+    }
+    void chooseTarget(TfrmAdjust& w, const std::string& room, const std::string& period) {
+        w.actInitDestCBExecute();
+        auto& rooms = DemoProgram::child<QComboBox>(w, "cbbDestRoom");
+        rooms.setCurrentIndex(rooms.findText(QString::fromStdString(room)));
+        w.cbbDestRoomSelect();
+        auto& periods = DemoProgram::child<QComboBox>(w, "cbbDestPeriod");
+        periods.setCurrentIndex(periods.findText(QString::fromStdString(period)));
+        w.cbbDestPeriodSelect();
+    }
+    QStringList moves(TfrmAdjust& w) {
+        auto& list = DemoProgram::child<QListWidget>(w, "lst1");
+        QStringList lines;
+        for (int r = 0; r < list.count(); ++r) lines << list.item(r)->text();
+        return lines;
+    }
+    std::string cellCode(const std::string& room, const std::string& period) {
+        return db::toText(db().scalar("SELECT 编号 FROM vCrcRoom WHERE 教室 = ? AND 节时 = ?", {room, period}));
+    }
+
+    DemoProgram program;
+};
+
+TEST_F(AdjustTest, AFreeTargetIsListedAPlacedOneNot) {
+    auto& w = open();
+    const Cell source = placed(0);
+    chooseSource(w, source);
+    for (int k = 0; k < TfrmAdjust::kSourceItems; ++k) EXPECT_TRUE(w.isSourceChecked(k)) << k;
+    const std::string freeRoom = db::toText(db().scalar(
+        "SELECT 教室 FROM vCrcRoom WHERE 节时 = ? AND 是否已排 = 0 ORDER BY 教室 LIMIT 1", {source.period}));
+    chooseTarget(w, freeRoom, source.period);
+    w.btnSearchClick();
+    EXPECT_EQ(moves(w), QStringList{QString::fromStdString(source.code + " -> " + cellCode(freeRoom, source.period))});
+    EXPECT_TRUE(DemoProgram::child<QGroupBox>(w, "ckgSrc").isEnabled());
+    EXPECT_TRUE(DemoProgram::child<QGroupBox>(w, "ckgDest").isEnabled());
+
+    const Cell taken = placed(1);
+    chooseTarget(w, taken.room, taken.period);
+    w.btnSearchClick();
+    EXPECT_TRUE(moves(w).isEmpty());
+
+    // Only the room and the period find the source: another teacher still finds the cell.
+    w.sourceList(2).setEditText("别人");
+    w.actSelSrcCBExecute(2);
+    chooseTarget(w, freeRoom, source.period);
+    w.btnSearchClick();
+    EXPECT_EQ(moves(w).size(), 1);
+    EXPECT_EQ(w.sourceCell().FCode, source.code);
+
+    for (const char* name : {"btnStepAdjust", "btnAutoAdjust", "btnPause", "btnStop", "btnRestore"})
+        EXPECT_FALSE(DemoProgram::child<QPushButton>(w, name).isEnabled()) << name;
+}
+
+TEST_F(AdjustTest, ASecondSearchLooksUpTheNewSourceAndAnEmptyListStops) {
+    auto& w = open();
+    chooseSource(w, placed(0));
+    const Cell second = placed(5);
+    const std::string freeRoom = db::toText(db().scalar(
+        "SELECT 教室 FROM vCrcRoom WHERE 节时 = ? AND 是否已排 = 0 ORDER BY 教室 LIMIT 1", {second.period}));
+    chooseTarget(w, freeRoom, second.period);
+    w.btnSearchClick();
+    chooseSource(w, second);
+    w.btnSearchClick();
+    EXPECT_EQ(w.sourceCell().FCode, second.code) << "not the cell the first search found";
+    EXPECT_EQ(moves(w), QStringList{QString::fromStdString(second.code + " -> " + cellCode(freeRoom, second.period))});
+
+    // Unticked, the course is narrowed to the one lesson in that room and period again.
+    w.setSourceChecked(4, false);
+    EXPECT_EQ(w.sourceList(4).currentText().toStdString(), second.course);
+    w.sourceList(4).setEditText("");
+    chooseTarget(w, second.room, second.period);
+    w.btnSearchClick();
+    EXPECT_EQ(moves(w).size(), 1) << "nothing searched without a course: the list stays";
+}
+
+TEST_F(AdjustTest, NarrowingAndTheTargetChoices) {
+    auto& w = open();
+    const Cell source = placed(0);
+    w.actInitSrcCBExecute();
+    const int periods = w.sourceList(0).count();
+    auto& rooms = w.sourceList(1);
+    rooms.setCurrentIndex(rooms.findText(QString::fromStdString(source.room)));
+    w.actSelSrcCBExecute(1);
+    EXPECT_LT(w.sourceList(0).count(), periods) << "the room's placed periods only";
+    EXPECT_GT(w.sourceList(0).count(), 0);
+
+    w.sourceList(0).setCurrentIndex(w.sourceList(0).findText(QString::fromStdString(source.period)));
+    w.actSelSrcCBExecute(0);
+    EXPECT_EQ(w.sourceList(2).currentText().toStdString(), source.teacher) << "one lesson left: it is chosen";
+
+    w.actInitDestCBExecute();
+    auto& same = DemoProgram::child<QCheckBox>(w, "ckbSrcToDestPeriod");
+    same.click();
+    EXPECT_TRUE(w.isTargetChecked(0));
+    EXPECT_EQ(w.targetCell().FPeriod, source.period);
+    EXPECT_FALSE(DemoProgram::child<QComboBox>(w, "cbbDestPeriod").isEnabled());
+    same.click();
+    EXPECT_FALSE(w.isTargetChecked(0));
+    EXPECT_TRUE(DemoProgram::child<QComboBox>(w, "cbbDestPeriod").currentText().isEmpty());
+
+    auto& destRooms = DemoProgram::child<QComboBox>(w, "cbbDestRoom");
+    destRooms.setCurrentIndex(0);
+    w.cbbDestRoomSelect();
+    EXPECT_TRUE(w.isTargetChecked(1));
+    auto& types = DemoProgram::child<QComboBox>(w, "cbbDestRoomType");
+    types.setCurrentIndex(0);
+    w.cbbDestRoomTypeSelect();
+    EXPECT_TRUE(w.isTargetChecked(2));
+    EXPECT_FALSE(w.isTargetChecked(1)) << "a room type instead of a room";
+    EXPECT_TRUE(destRooms.currentText().isEmpty());
+    EXPECT_EQ(w.targetCell().FRoom, "");
+    EXPECT_EQ(w.targetCell().FRoomType, types.itemText(0).toStdString());
+
+    w.resize(820, 330);
+    QApplication::processEvents();
+    DemoProgram::saveScreenshot(w, "adjust.png");
+}
+
+}  // namespace

@@ -1,0 +1,288 @@
+#include "windows/scheduling/adjust_window.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QEvent>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QListWidget>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace windows::scheduling {
+
+namespace {
+
+QString q(const std::string& text) { return QString::fromStdString(text); }
+
+// The source items, which are also the vCrcRoom columns their lists hold.
+const std::array<const char*, TfrmAdjust::kSourceItems> kSourceCaptions = {"节时", "教室", "教师", "排课班", "课程"};
+const std::array<const char*, TfrmAdjust::kTargetItems> kTargetCaptions = {"节时", "教室", "教室类型"};
+const std::string kPlaced = "是否已排 = 1";
+
+std::string& sourceMember(business::TRoomCrc& cell, int item) {
+    std::string* members[] = {&cell.FPeriod, &cell.FRoom, &cell.FTeacher, &cell.FTeachingGroup, &cell.FCourse};
+    return *members[item];
+}
+
+void setItems(QComboBox& box, const std::vector<std::string>& values) {
+    box.clear();
+    for (const auto& v : values) box.addItem(q(v));
+    box.setCurrentIndex(-1);
+}
+
+QComboBox* comboBox(const QString& name, QWidget* parent) {
+    auto* box = new QComboBox(parent);
+    box->setObjectName(name);
+    box->setEditable(true);
+    box->setInsertPolicy(QComboBox::NoInsert);
+    box->setMinimumContentsLength(12);
+    box->setMaxVisibleItems(20);
+    return box;
+}
+
+}  // namespace
+
+TfrmAdjust::TfrmAdjust(Workspace& workspace, QWidget* parent)
+    : QWidget(parent), workspace_(workspace), items_(workspace.connection()) {
+    setObjectName("frmAdjust");
+    setWindowTitle(QStringLiteral("调课"));
+    buildControls();
+}
+
+TfrmAdjust::~TfrmAdjust() = default;
+
+void TfrmAdjust::buildControls() {
+    ckgSrc = new QGroupBox(QStringLiteral("由"), this);
+    ckgSrc->setObjectName("ckgSrc");
+    auto* src = new QGridLayout(ckgSrc);
+    for (int k = 0; k < kSourceItems; ++k) {
+        auto& item = srcItems_[static_cast<std::size_t>(k)];
+        item = new QCheckBox(QString::fromUtf8(kSourceCaptions[static_cast<std::size_t>(k)]), ckgSrc);
+        auto& box = cbbSrc[static_cast<std::size_t>(k)];
+        box = comboBox(QStringLiteral("cbbSrc%1").arg(k + 1), ckgSrc);
+        src->addWidget(item, k, 0);
+        src->addWidget(box, k, 1);
+        connect(item, &QCheckBox::toggled, this, [this, k](bool on) { ckgSrcChange(k, on); });
+        connect(box, &QComboBox::activated, this, [this, k] { actSelSrcCBExecute(k); });
+    }
+    ckgSrc->installEventFilter(this);
+
+    ckgDest = new QGroupBox(QStringLiteral("调至"), this);
+    ckgDest->setObjectName("ckgDest");
+    cbbDestPeriod = comboBox("cbbDestPeriod", ckgDest);
+    cbbDestRoom = comboBox("cbbDestRoom", ckgDest);
+    cbbDestRoomType = comboBox("cbbDestRoomType", ckgDest);
+    auto* dest = new QGridLayout(ckgDest);
+    for (int k = 0; k < kTargetItems; ++k) {
+        auto& item = destItems_[static_cast<std::size_t>(k)];
+        item = new QCheckBox(QString::fromUtf8(kTargetCaptions[static_cast<std::size_t>(k)]), ckgDest);
+        dest->addWidget(item, k, 0);
+        dest->addWidget(targetList(k), k, 1);
+        connect(item, &QCheckBox::toggled, this, [this, k](bool on) { ckgDestChange(k, on); });
+    }
+    ckbSrcToDestPeriod = new QCheckBox(QStringLiteral("节时不变"), this);
+    ckbSrcToDestPeriod->setObjectName("ckbSrcToDestPeriod");
+    ckbSrcToDestRoom = new QCheckBox(QStringLiteral("教室不变"), this);
+    ckbSrcToDestRoom->setObjectName("ckbSrcToDestRoom");
+    dest->addWidget(ckbSrcToDestPeriod, kTargetItems, 0, 1, 2);
+    dest->addWidget(ckbSrcToDestRoom, kTargetItems + 1, 0, 1, 2);
+    ckgDest->installEventFilter(this);
+
+    btnSearch = new QPushButton(QStringLiteral("搜索可选方案&S"), this);
+    btnSearch->setObjectName("btnSearch");
+    lst1 = new QListWidget(this);
+    lst1->setObjectName("lst1");
+    // The automatic adjustment is still to come: its buttons show, disabled.
+    const std::pair<const char*, const char*> automatic[] = {
+        {"btnStepAdjust", "分步执行调课&S"}, {"btnAutoAdjust", "执行自动调课&A"}, {"btnPause", "暂停&P"},
+        {"btnStop", "中止&C"}, {"btnRestore", "恢复至调课前&U"}};
+    auto* autoButtons = new QHBoxLayout;
+    for (const auto& [name, caption] : automatic) {
+        auto* button = new QPushButton(QString::fromUtf8(caption), this);
+        button->setObjectName(name);
+        button->setEnabled(false);
+        autoButtons->addWidget(button);
+    }
+    autoButtons->addStretch();
+
+    auto* groups = new QHBoxLayout;
+    groups->addWidget(ckgSrc, 0, Qt::AlignTop);
+    groups->addWidget(ckgDest, 0, Qt::AlignTop);
+    auto* search = new QVBoxLayout;
+    search->addWidget(btnSearch);
+    search->addWidget(lst1, 1);
+    groups->addLayout(search, 1);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(groups, 1);
+    layout->addLayout(autoButtons);
+
+    connect(ckbSrcToDestPeriod, &QCheckBox::clicked, this, &TfrmAdjust::ckbSrcToDestPeriodClick);
+    connect(ckbSrcToDestRoom, &QCheckBox::clicked, this, &TfrmAdjust::ckbSrcToDestRoomClick);
+    connect(cbbDestPeriod, &QComboBox::activated, this, &TfrmAdjust::cbbDestPeriodSelect);
+    connect(cbbDestRoom, &QComboBox::activated, this, &TfrmAdjust::cbbDestRoomSelect);
+    connect(cbbDestRoomType, &QComboBox::activated, this, &TfrmAdjust::cbbDestRoomTypeSelect);
+    connect(btnSearch, &QPushButton::clicked, this, &TfrmAdjust::btnSearchClick);
+    resize(820, 330);
+}
+
+QComboBox* TfrmAdjust::targetList(int item) const {
+    QComboBox* lists[] = {cbbDestPeriod, cbbDestRoom, cbbDestRoomType};
+    return lists[item];
+}
+
+void TfrmAdjust::showError(const std::exception& e) {
+    workspace_.dialogs().error(this, widgets::kMessageTitle, QString::fromUtf8(e.what()));
+}
+
+bool TfrmAdjust::isSourceChecked(int item) const { return srcItems_.at(static_cast<std::size_t>(item))->isChecked(); }
+void TfrmAdjust::setSourceChecked(int item, bool on) { srcItems_.at(static_cast<std::size_t>(item))->setChecked(on); }
+bool TfrmAdjust::isTargetChecked(int item) const { return destItems_.at(static_cast<std::size_t>(item))->isChecked(); }
+void TfrmAdjust::setTargetChecked(int item, bool on) { destItems_.at(static_cast<std::size_t>(item))->setChecked(on); }
+
+// The lists are filled the first time the mouse enters their group.
+bool TfrmAdjust::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Enter) {
+        if (watched == ckgSrc) actInitSrcCBExecute();
+        if (watched == ckgDest) actInitDestCBExecute();
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void TfrmAdjust::actInitSrcCBExecute() {
+    if (sourceFilled_) return;
+    sourceFilled_ = true;
+    try {
+        for (int k = 0; k < kSourceItems; ++k)
+            setItems(*cbbSrc[static_cast<std::size_t>(k)],
+                     items_.FillDistinctItems("vCrcRoom", kSourceCaptions[static_cast<std::size_t>(k)], kPlaced));
+    } catch (const std::exception& e) {
+        showError(e);
+    }
+}
+
+void TfrmAdjust::actSelSrcCBExecute(int item) {
+    if (isSourceChecked(item))
+        ckgSrcChange(item, true);  // a new value for an item already ticked
+    else
+        setSourceChecked(item, true);
+}
+
+void TfrmAdjust::ckgSrcChange(int item, bool checked) {
+    QComboBox& list = *cbbSrc.at(static_cast<std::size_t>(item));
+    if (!checked) list.setEditText(QString());
+    sourceMember(FSourceCell, item) = checked ? list.currentText().toStdString() : std::string();
+    actSyncSrcCBExecute();
+}
+
+// Only the room and the period narrow: the look-up knows no teacher, group or course. The
+// code of a cell found by an earlier search is not taken along.
+void TfrmAdjust::actSyncSrcCBExecute() {
+    business::TRoomCrc filter;
+    filter.FRoom = FSourceCell.FRoom;
+    filter.FPeriod = FSourceCell.FPeriod;
+    try {
+        business::TRoomCrcDBProcess store(workspace_.connection());
+        for (int i = 0; i < kSourceItems; ++i) {
+            if (isSourceChecked(i)) continue;
+            std::vector<std::string> values;
+            store.ListCellValues(filter, kSourceCaptions[static_cast<std::size_t>(i)], kPlaced, {}, values);
+            QComboBox& list = *cbbSrc[static_cast<std::size_t>(i)];
+            const QString text = list.currentText();
+            setItems(list, values);
+            if (values.size() == 1)
+                list.setCurrentIndex(0);
+            else
+                list.setEditText(text);
+        }
+    } catch (const std::exception& e) {
+        showError(e);
+    }
+}
+
+void TfrmAdjust::actInitDestCBExecute() {
+    if (targetFilled_) return;
+    targetFilled_ = true;
+    try {
+        setItems(*cbbDestPeriod, items_.FillDistinctItems("vCrcRoom", "节时", "1=1"));
+        setItems(*cbbDestRoomType, items_.FillDistinctItems("vCrcRoom", "类型", "1=1"));
+        setItems(*cbbDestRoom, items_.FillDistinctItems("vCrcRoom", "教室", "1=1"));
+    } catch (const std::exception& e) {
+        showError(e);
+    }
+}
+
+void TfrmAdjust::ckbSrcToDestPeriodClick() {
+    const bool same = ckbSrcToDestPeriod->isChecked();
+    if (same) cbbDestPeriod->setEditText(cbbSrc[0]->currentText());
+    cbbDestPeriod->setEnabled(!same);
+    setTargetChecked(0, same);
+    ckgDestChange(0, same);
+}
+
+void TfrmAdjust::ckbSrcToDestRoomClick() {
+    const bool same = ckbSrcToDestRoom->isChecked();
+    if (same) cbbDestRoom->setEditText(cbbSrc[1]->currentText());
+    cbbDestRoom->setEnabled(!same);
+    setTargetChecked(1, same);
+    ckgDestChange(1, same);
+}
+
+void TfrmAdjust::cbbDestPeriodSelect() {
+    setTargetChecked(0, true);
+    FTargetCell.FPeriod = cbbDestPeriod->currentText().toStdString();
+}
+
+void TfrmAdjust::cbbDestRoomSelect() {
+    setTargetChecked(1, true);
+    FTargetCell.FRoom = cbbDestRoom->currentText().toStdString();
+}
+
+void TfrmAdjust::cbbDestRoomTypeSelect() {
+    setTargetChecked(2, true);
+    FTargetCell.FRoomType = cbbDestRoomType->currentText().toStdString();
+    setTargetChecked(1, false);  // a type instead of a room
+}
+
+void TfrmAdjust::ckgDestChange(int item, bool checked) {
+    if (!checked) targetList(item)->setEditText(QString());
+    FTargetCell.FPeriod = cbbDestPeriod->currentText().toStdString();
+    FTargetCell.FRoom = cbbDestRoom->currentText().toStdString();
+    FTargetCell.FRoomType = cbbDestRoomType->currentText().toStdString();
+}
+
+void TfrmAdjust::btnSearchClick() {
+    for (QComboBox* list : cbbSrc) {
+        if (list->currentText().isEmpty()) {
+            cbbSrc[4]->setFocus();
+            return;
+        }
+    }
+    for (int k = 0; k < kSourceItems; ++k)
+        sourceMember(FSourceCell, k) = cbbSrc[static_cast<std::size_t>(k)]->currentText().toStdString();
+    ckgSrc->setEnabled(false);
+    bool anyTarget = false;
+    for (int k = 0; k < kTargetItems; ++k) anyTarget = anyTarget || !targetList(k)->currentText().isEmpty();
+    if (anyTarget) ckgDest->setEnabled(false);
+    ckgDestChange(0, isTargetChecked(0));  // the target as the lists now say
+    std::vector<std::string> lines;
+    try {
+        // Both cells by the room and period chosen now, never by a code an earlier search found.
+        business::TRoomCrcDBProcess store(workspace_.connection());
+        FSourceCell.FCode.clear();
+        FTargetCell.FCode.clear();
+        const bool source = store.LoadCell(FSourceCell) && FSourceCell.FPlaced;
+        const bool target = store.LoadCell(FTargetCell);
+        // A move needs a lesson to move and a cell to move it to.
+        if (source && target) store.AddMoveLine(FSourceCell, FTargetCell, lines);
+    } catch (const std::exception& e) {
+        showError(e);
+    }
+    lst1->clear();
+    for (const auto& line : lines) lst1->addItem(q(line));
+    ckgSrc->setEnabled(true);
+    ckgDest->setEnabled(true);
+}
+
+}  // namespace windows::scheduling
