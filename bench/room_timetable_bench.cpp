@@ -5,17 +5,11 @@
 
 #include <QApplication>
 #include <QDropEvent>
-#include <filesystem>
-#include <memory>
 
-#include "app/data_module.h"
-#include "app/main_window.h"
-#include "app/window_catalog.h"
-#include "business/demo_college.h"
+#include "bench/bench_program.h"
 #include "business/placement_engine.h"
 #include "db/query.h"
 #include "db/transaction.h"
-#include "tests/support/scripted_dialogs.h"
 #include "widgets/data_grid.h"
 #include "windows/scheduling/room_timetable_window.h"
 #include "windows/scheduling/task_drag.h"
@@ -24,28 +18,7 @@ namespace {
 
 using windows::scheduling::TfrmRoomCrc;
 
-struct Program {
-    std::filesystem::path folder;
-    testing_support::ScriptedDialogs dialogs;  // every question answered Yes
-    std::unique_ptr<app::TdmData> data;
-    std::unique_ptr<app::TfrmMain> main;
-
-    Program(business::CollegeKind kind, const std::string& name)
-        : folder(std::filesystem::temp_directory_path() / name) {
-        std::filesystem::remove_all(folder);
-        std::filesystem::create_directories(folder);
-        business::createCollege((folder / "Korvane.dat").string(), kind);
-        data = std::make_unique<app::TdmData>(folder.string() + "/");
-        main = std::make_unique<app::TfrmMain>(*data, dialogs);
-        app::registerWindows(*main);
-        main->show();
-    }
-    ~Program() {
-        main.reset();
-        data.reset();
-        std::filesystem::remove_all(folder);
-    }
-};
+using bench::Program;
 
 void BM_OpenRoomTimetable(benchmark::State& state, business::CollegeKind kind, const char* name) {
     Program program(kind, name);
@@ -127,11 +100,4 @@ BENCHMARK_CAPTURE(BM_DropUntilShown, Large, business::CollegeKind::Large, "tesso
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
-    application.setFont(QFont(QStringLiteral("WenQuanYi Zen Hei"), 10));
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    return 0;
-}
+int main(int argc, char** argv) { return bench::runWithWindows(argc, argv); }

@@ -12,6 +12,15 @@ std::string placeholders(std::size_t n) {
     return marks;
 }
 
+std::string StaffNumbersShownAs(const std::string& teacherName, db::Params& params) {
+    const std::string placeholder(db::kPlaceholderStaffNo);
+    params.insert(params.end(), {teacherName, teacherName, teacherName, teacherName, placeholder,  // a number
+                                 placeholder, teacherName, std::string(db::kPlaceholderTeacherName), placeholder});
+    return "(SELECT 教工号 FROM Teacher WHERE 姓名 = ? "
+           "UNION SELECT ? WHERE NOT EXISTS (SELECT 1 FROM Teacher WHERE 教工号 = ?) AND ? <> ? "
+           "UNION SELECT ? WHERE ? = ? AND NOT EXISTS (SELECT 1 FROM Teacher WHERE 教工号 = ?))";
+}
+
 TClassCrcDBProcess::TClassCrcDBProcess(db::Connection& connection)
     : connection_(connection), lookup_(connection), grid_(connection) {
     connection_.ensureOpen();
@@ -78,18 +87,14 @@ std::optional<std::string> TClassCrcDBProcess::FindTeacherBusy(
     const std::string& teacherName, const std::vector<std::string>& periodCodes) {
     if (periodCodes.empty()) return std::nullopt;
     // CROSS JOIN keeps the order: from the teacher's tasks to their cells, never from every
-    // cell of the period. The staff numbers that show under this name: teachers of that name, the text itself
-    // when no teacher has it as staff number, and the placeholder when it has no row.
-    const std::string placeholder(db::kPlaceholderStaffNo);
-    db::Params params = {teacherName, teacherName, teacherName, placeholder, teacherName,
-                         std::string(db::kPlaceholderTeacherName), placeholder};
+    // cell of the period.
+    db::Params params;
+    const std::string staff = StaffNumbersShownAs(teacherName, params);
     params.insert(params.end(), periodCodes.begin(), periodCodes.end());
     const db::Value cell = connection_.scalar(
         "SELECT c.编号 FROM CrcTask t CROSS JOIN Curriculum c ON c.排课任务编号 = t.编号 "
         "LEFT JOIN Room r ON r.编号 = c.教室 "
-        "WHERE t.主讲教师 IN (SELECT 教工号 FROM Teacher WHERE 姓名 = ? "
-        "  UNION SELECT ? WHERE NOT EXISTS (SELECT 1 FROM Teacher WHERE 教工号 = ?) "
-        "  UNION SELECT ? WHERE ? = ? AND NOT EXISTS (SELECT 1 FROM Teacher WHERE 教工号 = ?)) "
+        "WHERE t.主讲教师 IN " + staff + " "
         "AND c.是否已排 = 1 AND c.节时 IN (" + placeholders(periodCodes.size()) + ") "
         "ORDER BY r.教室, c.ID LIMIT 1",
         params);

@@ -61,4 +61,11 @@ private:
 // "?, ?, ?" for n values.
 std::string placeholders(std::size_t n);
 
+// "(SELECT ...)": the staff numbers whose tasks show under this teacher's name as the views
+// name them: numbers of teachers of that name, a number without a teacher row shown as
+// itself, and the placeholder's number without a row shown as "待定". Its values are
+// appended to `params`. Compared with a task's staff number, it finds the teacher's tasks
+// through the index instead of naming every task.
+std::string StaffNumbersShownAs(const std::string& teacherName, db::Params& params);
+
 }  // namespace business

@@ -5,6 +5,7 @@
 #include <optional>
 #include <stdexcept>
 
+#include "business/class_crc.h"
 #include "business/item_lists.h"
 
 namespace business {
@@ -51,22 +52,31 @@ std::vector<std::string> SearchValues(db::Connection& connection, const TSearchC
 
 int SearchTimetable(db::Query& rows, const TSearchChoice& choice, const std::string& text) {
     requireColumns(rows.connection(), choice.view, {choice.column});
-    db::Value value = text;
-    std::string condition = db::quoteName(choice.column) + " = ?";
-    if (std::string_view(choice.column) == "是否合班") {
-        const auto flag = yesNoLiteral(text);
-        if (flag)
-            value = std::int64_t{*flag ? 1 : 0};
-        else
-            condition = "0 = 1";  // no yes/no value: nothing is found
+    db::Params params;
+    std::string condition;
+    const std::string_view column = choice.column;
+    // A task's own columns are asked of the tasks, the teacher by the staff number they are
+    // indexed by: never by what every placed lesson shows.
+    if (column == "是否合班") {
+        const std::optional<bool> flag = yesNoLiteral(text);
+        condition = flag ? "任务编号 IN (SELECT 编号 FROM CrcTask WHERE 是否合班 = ?)"
+                         : "0 = 1";  // no yes/no value: nothing is found
+        const std::int64_t yes = flag.value_or(false) ? 1 : 0;
+        if (flag) params.emplace_back(yes);
+    } else if (column == "主讲教师") {
+        condition = "教工号 IN " + StaffNumbersShownAs(text, params);
+    } else if (column == "排课班") {
+        condition = "任务编号 IN (SELECT 编号 FROM CrcTask WHERE 排课班 = ?)";
+        params.push_back(text);
+    } else {
+        condition = db::quoteName(column) + " = ?";
+        params.push_back(text);
     }
     const std::string day = "substr(trim(节时), 1, 1)";
     const std::string sql =
         "SELECT DISTINCT 节时, 教室, 排课班, 课程, 是否合班, 主讲教师, 备注 FROM " + db::quoteName(choice.view) +
         " WHERE " + condition + " ORDER BY CASE WHEN " + day + " = '' THEN 8 ELSE COALESCE(NULLIF(instr(?, " +
         day + "), 0), 8) END, 节时, 教室, 排课班, 课程, 是否合班, 主讲教师, 备注";
-    db::Params params;
-    if (condition != "0 = 1") params.push_back(value);
     params.push_back(kWeekDays);
     rows.setSort("");  // the search's own order, not one left by a click on a title
     rows.open(sql, params);

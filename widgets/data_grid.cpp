@@ -69,8 +69,8 @@ void DataGrid::setEditable(bool on) {
 
 void DataGrid::setColumnWidthChars(int column, int chars) {
     widthChars_[column] = chars;
-    // The delegate keeps a small margin either side of the text.
-    const int margin = 2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1);
+    // The delegate keeps a small margin either side of the text, and the grid line takes one.
+    const int margin = 2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1) + 1;
     setColumnWidth(column, chars * charWidth() + margin);
 }
 

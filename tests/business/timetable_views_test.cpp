@@ -56,6 +56,19 @@ TEST_F(TimetableViewsTest, SearchListsTheWeekInOrder) {
     EXPECT_TRUE(search("教师", "没有的人").empty());
 }
 
+TEST_F(TimetableViewsTest, ATeacherIsFoundByTheNameTheTasksShow) {
+    EXPECT_EQ(search("教师", "待定"), (Lines{"一12D 一教102 25网络1班 英语 0 待定 "}));
+    // A staff number without a teacher shows as itself; the placeholder's number as 待定.
+    c.executeScript(
+        "UPDATE CrcTask SET 主讲教师 = '2000009' WHERE 编号 = '1002';"
+        "DELETE FROM Teacher WHERE 教工号 = '0000000';");
+    EXPECT_EQ(search("教师", "2000009"), (Lines{"加一12D 一教103 25软件1班 Java 0 2000009 实验"}));
+    EXPECT_EQ(search("教师", "待定").size(), 1u);
+    EXPECT_TRUE(search("教师", "0000000").empty());
+    c.execute("UPDATE Teacher SET 姓名 = '张伟' WHERE 教工号 = '1000002'");  // two teachers of one name
+    EXPECT_EQ(search("教师", "张伟").size(), 3u);
+}
+
 TEST_F(TimetableViewsTest, SearchByCombinedFlagCellCodeAndQuotedValue) {
     for (const char* yes : {"True", "true", "-1", " 1 "}) EXPECT_EQ(search("合班", yes).size(), 2u) << yes;
     EXPECT_EQ(search("合班", "False").size(), 3u);

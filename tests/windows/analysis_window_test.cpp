@@ -50,11 +50,13 @@ TEST_F(AnalysisTest, ClassesOnFourDaysAreMarkedOnFiveNot) {
     for (int r = 0; r < list.count(); ++r) {
         const bool four = list.item(r)->text() == "24会计1班";
         EXPECT_EQ(list.item(r)->checkState(), four ? Qt::Checked : Qt::Unchecked) << list.item(r)->text().toStdString();
-        EXPECT_EQ(list.item(r)->flags().testFlag(Qt::ItemIsEnabled), four);
+        EXPECT_EQ(list.item(r)->flags().testFlag(Qt::ItemIsUserCheckable), four);
     }
-    list.setCurrentItem(list.findItems("24会计1班", Qt::MatchExactly)[0]);
-    w.cklClassListDblClick();
-    EXPECT_EQ(w.classGrid().rowSet()["班级"].asText(), "24会计1班");
+    for (const char* name : {"24会计1班", "24会计2班"}) {  // marked or not, a double click finds it
+        list.setCurrentItem(list.findItems(name, Qt::MatchExactly)[0]);
+        w.cklClassListDblClick();
+        EXPECT_EQ(w.classGrid().rowSet()["班级"].asText(), name);
+    }
 }
 
 TEST_F(AnalysisTest, LessonListOneRowPerClassCourseAndTeacher) {
@@ -94,6 +96,8 @@ TEST_F(AnalysisTest, LessonListOneRowPerClassCourseAndTeacher) {
     EXPECT_EQ(static_cast<int>(book.sheet(1).rows().size()), combinations + 1);
     qputenv("HOME", home);
 
+    width.setCurrentText("10");
+    w.cbbCrcTempWidthChange();
     DemoProgram::child<QTabWidget>(w, "pcAnalysis").setCurrentIndex(2);
     w.resize(1100, 640);
     QApplication::processEvents();

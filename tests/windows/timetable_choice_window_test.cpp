@@ -199,13 +199,17 @@ TEST_F(TimetableChoiceTest, NamesWithQuotesAndTeachersWithoutName) {
 TEST_F(TimetableChoiceTest, Screenshots) {
     auto& classes = program.open<TfrmClassCrc>("frmClassCrc");
     choose(classes, {"24会计1班", "24会计2班", "25软件1班", "26网络2班"});
-    classes.CellClick(0, 6);
+    classes.CellClick(0, 4);
     classes.resize(1000, 360);
     QApplication::processEvents();
     DemoProgram::saveScreenshot(classes, "class_timetable.png");
 
     auto& teachers = program.open<TfrmCrcTeacher>("frmCrcTeacher");
     choose(teachers, {"孙俊", "叶蕾", "贺杰航"});
+    auto& width = DemoProgram::child<QComboBox>(teachers, "cbbColumnWidth");
+    width.setCurrentText("15");
+    teachers.cbbColumnWidthChange();
+    teachers.CellClick(1, 4);
     teachers.resize(1000, 300);
     QApplication::processEvents();
     DemoProgram::saveScreenshot(teachers, "teacher_timetable.png");

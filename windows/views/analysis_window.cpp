@@ -21,11 +21,13 @@ namespace {
 
 QString q(const std::string& text) { return QString::fromStdString(text); }
 
-// Checked and enabled when marked, else unchecked and greyed.
+// Checked and open to unticking when marked, else unchecked and greyed; either can be
+// chosen, so a double click finds any class.
 void addEntry(QListWidget& list, const QString& text, bool marked) {
     auto* item = new QListWidgetItem(text, &list);
-    item->setFlags(marked ? Qt::ItemIsEnabled | Qt::ItemIsSelectable : Qt::NoItemFlags);
+    item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | (marked ? Qt::ItemIsUserCheckable : Qt::NoItemFlags));
     item->setCheckState(marked ? Qt::Checked : Qt::Unchecked);
+    if (!marked) item->setForeground(list.palette().brush(QPalette::Disabled, QPalette::Text));
 }
 
 }  // namespace

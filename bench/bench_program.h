@@ -1,0 +1,52 @@
+#pragma once
+// The program on a college of its own in a temporary folder, offscreen, every question
+// answered Yes: what the window benchmarks measure against.
+#include <QApplication>
+#include <QFont>
+#include <benchmark/benchmark.h>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "app/data_module.h"
+#include "app/main_window.h"
+#include "app/window_catalog.h"
+#include "business/demo_college.h"
+#include "tests/support/scripted_dialogs.h"
+
+namespace bench {
+
+struct Program {
+    std::filesystem::path folder;
+    testing_support::ScriptedDialogs dialogs;
+    std::unique_ptr<app::TdmData> data;
+    std::unique_ptr<app::TfrmMain> main;
+
+    Program(business::CollegeKind kind, const std::string& name)
+        : folder(std::filesystem::temp_directory_path() / name) {
+        std::filesystem::remove_all(folder);
+        std::filesystem::create_directories(folder);
+        business::createCollege((folder / "Korvane.dat").string(), kind);
+        data = std::make_unique<app::TdmData>(folder.string() + "/");
+        main = std::make_unique<app::TfrmMain>(*data, dialogs);
+        app::registerWindows(*main);
+        main->show();
+    }
+    ~Program() {
+        main.reset();
+        data.reset();
+        std::filesystem::remove_all(folder);
+    }
+};
+
+// Runs the benchmarks offscreen with the program's font.
+inline int runWithWindows(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    application.setFont(QFont(QStringLiteral("WenQuanYi Zen Hei"), 10));
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    return 0;
+}
+
+}  // namespace bench
