@@ -51,7 +51,11 @@ TfrmAdjust::TfrmAdjust(Workspace& workspace, QWidget* parent)
     buildControls();
 }
 
-TfrmAdjust::~TfrmAdjust() = default;
+// The groups stop reporting first: their last events would reach a window half torn down.
+TfrmAdjust::~TfrmAdjust() {
+    ckgSrc->removeEventFilter(this);
+    ckgDest->removeEventFilter(this);
+}
 
 void TfrmAdjust::buildControls() {
     ckgSrc = new QGroupBox(QStringLiteral("由"), this);

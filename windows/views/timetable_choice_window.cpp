@@ -27,7 +27,11 @@ TimetableChoiceWindow::TimetableChoiceWindow(Workspace& workspace, QWidget* pare
 
 TimetableChoiceWindow::~TimetableChoiceWindow() = default;
 
+// The filtered controls stop reporting first: their last events would reach a window half
+// torn down.
 void TimetableChoiceWindow::releaseGrid() {
+    checkList_->removeEventFilter(this);
+    listSlot_->removeEventFilter(this);
     delete grid_;
     grid_ = nullptr;
 }

@@ -70,7 +70,8 @@ protected:
     TimetableChoiceWindow(Workspace& workspace, QWidget* parent);
     // Called by the subclass once its store exists.
     void buildControls(const Setup& setup, db::RowSet& rows);
-    // The grid reads the subclass's row set: the subclass's destructor lets it go first.
+    // The grid reads the subclass's row set: the subclass's destructor lets it go first,
+    // and the controls stop reporting to the window.
     void releaseGrid();
     // Room for a subclass's own controls on the tool bar.
     QHBoxLayout& toolBar() { return *toolBar_; }
