@@ -99,14 +99,16 @@ public:
         started_ = Clock::now();
     }
 
-    void commitIfDue(bool now = false) {
-        if (!batch_ || (!now && pending_.size() < kBatchSteps && Clock::now() - started_ < kBatchTime)) return;
+    // True when it committed.
+    bool commitIfDue(bool now = false) {
+        if (!batch_ || (!now && pending_.size() < kBatchSteps && Clock::now() - started_ < kBatchTime)) return false;
         batch_->commit();
         batch_.reset();
         result_.steps.insert(result_.steps.end(), pending_.begin(), pending_.end());
         pending_.clear();
         for (auto& cell : touching_) result_.touchedCells.push_back(std::move(cell));
         touching_.clear();
+        return true;
     }
 
 private:
@@ -171,9 +173,13 @@ TAutoPlacementResult TAutoPlacement::Run(const TAutoPlacementOptions& options, c
     const auto deadline = Clock::now() + options.timeLimit;
     int placed = 0;
     auto goOn = [&] {
-        if (result.stopped) return false;
-        if (Clock::now() >= deadline || (progress && !progress(placed, result.open))) result.stopped = true;
+        if (!result.stopped && Clock::now() >= deadline) result.stopped = true;
         return !result.stopped;
+    };
+    // The caller hears of progress when a batch is in the file, so that whatever it does
+    // meanwhile (a pause) holds no lock on the file.
+    auto checkpoint = [&](bool last = false) {
+        if (writer.commitIfDue(last) && progress && !progress(placed, result.open)) result.stopped = true;
     };
     auto placeBest = [&](TAutoPlacementModel::Task& task, bool fittingOnly) {
         for (int cell : model.Candidates(task, fittingOnly))
@@ -203,7 +209,7 @@ TAutoPlacementResult TAutoPlacement::Run(const TAutoPlacementOptions& options, c
                 continue;
             }
             if (task.open > 0) queue.push({freedom - 1, task.open, next.task});
-            writer.commitIfDue();
+            checkpoint();
         }
 
         // The repair: a lesson of this run in the way of a waiting period moves elsewhere.
@@ -233,16 +239,16 @@ TAutoPlacementResult TAutoPlacement::Run(const TAutoPlacementOptions& options, c
                     }
                 }
                 if (!repaired) break;
-                writer.commitIfDue();
+                checkpoint();
             }
         }
 
         // What is still open goes wherever the engine takes it.
         for (const auto& code : chosen) {
             auto& task = model.tasks.at(code);
-            while (task.open > 0 && goOn() && placeBest(task, false)) writer.commitIfDue();
+            while (task.open > 0 && goOn() && placeBest(task, false)) checkpoint();
         }
-        writer.commitIfDue(true);
+        checkpoint(true);
     } catch (const std::exception& e) {
         result.error = e.what();
         writer.abandon();

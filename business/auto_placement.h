@@ -43,7 +43,8 @@ struct TAutoPlacementResult {
 
 class TAutoPlacement {
 public:
-    // Between steps: periods placed so far, of those open at the start. False stops the run.
+    // Each time a batch of steps is in the file: periods placed so far, of those open at
+    // the start. False stops the run. No transaction is open during the call.
     using Progress = std::function<bool(int placed, int open)>;
 
     // `person`: whom the log lines name (the active department).

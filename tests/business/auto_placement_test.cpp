@@ -162,7 +162,10 @@ TEST_F(AutoPlacementTest, AStoppedRunKeepsWhatItFinished) {
     const int open = openPeriods();
     business::TAutoPlacement placement(c, "待定", "");
     int calls = 0;
-    const auto result = placement.Run({}, [&](int, int) { return ++calls < 150; });
+    const auto result = placement.Run({}, [&](int, int) {
+        EXPECT_FALSE(c.inTransaction());  // the caller may pause without holding the file
+        return ++calls < 3;
+    });
     EXPECT_TRUE(result.stopped);
     EXPECT_GT(result.placed, 0);
     EXPECT_LT(result.placed, open);
