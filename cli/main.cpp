@@ -34,6 +34,13 @@ constexpr Command kCommands[] = {
      cli::planReportCommand},
     {"check", "check FILE                           conflict list and consistency check; 4 when a line was reported", cli::checkCommand},
     {"rebuild", "rebuild FILE [--tasks] [--timetable] [--rename] [--resize]\n                                       rewrite tasks and/or timetable cells; prints the rows changed", cli::rebuildCommand},
+    {"suggest", "suggest FILE TASK [--limit N]        the free cells where the task would be placed, best first:\n"
+                "                                       room, period, score and what counted",
+     cli::suggestCommand},
+    {"autoplace", "autoplace FILE [--task CODE ...] [--seconds S] [--dry-run]\n"
+                  "                                       place the remaining periods (of the tasks named) by\n"
+                  "                                       themselves, logged; prints how many of how many",
+     cli::autoplaceCommand},
     {"export", "export FILE class|teacher|room NAME... --out OUT.xlsx\n"
                "                                       the timetable grid of the named classes, teachers or rooms",
      cli::exportCommand},

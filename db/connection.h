@@ -1,5 +1,6 @@
 #pragma once
 // One connection to a database file. Only db/ sees the engine; callers see this interface.
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -80,6 +81,7 @@ private:
     std::string path_;
     std::string password_;
     std::function<void(Connection&)> openHook_;
+    std::chrono::steady_clock::time_point waitingSince_;  // of the lock being waited for
 };
 
 // Quotes a name that comes from data (a table or column chosen in a window, a period
