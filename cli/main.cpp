@@ -34,6 +34,13 @@ constexpr Command kCommands[] = {
      cli::planReportCommand},
     {"check", "check FILE                           conflict list and consistency check; 4 when a line was reported", cli::checkCommand},
     {"rebuild", "rebuild FILE [--tasks] [--timetable] [--rename] [--resize]\n                                       rewrite tasks and/or timetable cells; prints the rows changed", cli::rebuildCommand},
+    {"import-plans", "import-plans FILE SOURCE --table NAME --from N --to M --term T --grade G --major M\n"
+                     "             [--columns 22] [--password P]\n"
+                     "                                       course-plan lines of a sheet or table into CoursePlanOriginTemp;\n"
+                     "                                       prints the count and the values it could not read",
+     cli::importPlansCommand},
+    {"upgrade", "upgrade FILE                         the system update of an older file; prints each step",
+     cli::upgradeCommand},
 };
 
 void printUsage(std::ostream& out) {
