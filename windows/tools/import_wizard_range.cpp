@@ -106,10 +106,9 @@ void TfrmImportWizard::actSaveToTempExecute() {
     business::TImportResult result;
     try {
         widgets::BusyCursor busy;
-        result = business::SaveTemplateRows(workspace_.connection(), rows, target, [this](int done) {
-            pbSaveTemp->setValue(done);
-            pbSaveTemp->repaint();
-        });
+        // The bar repaints itself at once, and only when what it shows changes.
+        result = business::SaveTemplateRows(workspace_.connection(), rows, target,
+                                            [this](int done) { pbSaveTemp->setValue(done); });
     } catch (const std::exception& e) {
         pbSaveTemp->hide();
         dialogs.error(this, widgets::kMessageTitle, QString::fromUtf8(e.what()));
