@@ -1,11 +1,13 @@
-// Tables of Access .mdb files through mdbtools' libmdb, which only reads. libmdb does not
-// check a file's database password: a guarded file reads like any other.
+// Tables of Access .mdb files through mdbtools' libmdb, which only reads, in a process of
+// its own for each look. libmdb does not check a file's database password: a guarded
+// file reads like any other.
 // mdbtools.h includes glib inside its extern "C" block, which C++ headers refuse; glib first.
 #include <glib.h>
 #include <mdbtools.h>
 
 #include <cstring>
 
+#include "spreadsheet/isolated_read.h"
 #include "spreadsheet/source_reader.h"
 
 namespace spreadsheet {
@@ -14,9 +16,10 @@ namespace {
 
 constexpr std::size_t kBindSize = 65536;  // a memo longer than this is cut there
 
-class MdbSource : public SourceReader {
+// The file as libmdb reads it; only ever inside the reading process.
+class MdbFile {
 public:
-    explicit MdbSource(const std::string& path) : handle_(mdb_open(path.c_str(), MDB_NOFLAGS)) {
+    explicit MdbFile(const std::string& path) : handle_(mdb_open(path.c_str(), MDB_NOFLAGS)) {
         if (!handle_) throw Error("无法读取 Access 数据库：" + path);
         if (!mdb_read_catalog(handle_, MDB_TABLE)) {
             mdb_close(handle_);
@@ -27,17 +30,17 @@ public:
         mdb_set_shortdate_fmt(handle_, "%Y-%m-%d");
         mdb_set_boolean_fmt_words(handle_);
     }
-    ~MdbSource() override { mdb_close(handle_); }
-    MdbSource(const MdbSource&) = delete;
-    MdbSource& operator=(const MdbSource&) = delete;
+    ~MdbFile() { mdb_close(handle_); }
+    MdbFile(const MdbFile&) = delete;
+    MdbFile& operator=(const MdbFile&) = delete;
 
-    std::vector<std::string> tableNames() override {
+    std::vector<std::string> tableNames() {
         std::vector<std::string> names;
         for (MdbCatalogEntry* entry : userTables()) names.emplace_back(entry->object_name);
         return names;
     }
 
-    SourceTable readTable(const std::string& name) override {
+    SourceTable readTable(const std::string& name) {
         MdbCatalogEntry* found = nullptr;
         for (MdbCatalogEntry* entry : userTables())
             if (name == entry->object_name) found = entry;
@@ -108,6 +111,33 @@ private:
     }
 
     MdbHandle* handle_;
+};
+
+class MdbSource : public SourceReader {
+public:
+    explicit MdbSource(const std::string& path) : path_(path) {
+        Unpacker in(readIsolated(path_, [&] {
+            Packer out;
+            out.texts(MdbFile(path_).tableNames());
+            return out.take();
+        }));
+        names_ = in.texts();
+    }
+
+    std::vector<std::string> tableNames() override { return names_; }
+
+    SourceTable readTable(const std::string& name) override {
+        Unpacker in(readIsolated(path_, [&] {
+            Packer out;
+            out.table(MdbFile(path_).readTable(name));
+            return out.take();
+        }));
+        return in.table();
+    }
+
+private:
+    std::string path_;
+    std::vector<std::string> names_;
 };
 
 }  // namespace

@@ -1,7 +1,10 @@
 // .xls workbooks (BIFF, the format of the spreadsheet application's 97-2003 releases)
-// through FreeXL.
+// through FreeXL, which reads the whole workbook at once in a process of its own.
 #include <freexl.h>
 
+#include <map>
+
+#include "spreadsheet/isolated_read.h"
 #include "spreadsheet/number_text.h"
 #include "spreadsheet/source_reader.h"
 
@@ -9,9 +12,10 @@ namespace spreadsheet {
 
 namespace {
 
-class XlsSource : public SourceReader {
+// The workbook as FreeXL reads it; only ever inside the reading process.
+class XlsFile {
 public:
-    explicit XlsSource(const std::string& path) {
+    explicit XlsFile(const std::string& path) {
         const int rc = freexl_open(path.c_str(), &handle_);
         if (rc != FREEXL_OK) {
             freexl_close(handle_);  // FreeXL asks for it even after a failed open
@@ -31,16 +35,29 @@ public:
                 names_.push_back(name ? name : "");
         }
     }
-    ~XlsSource() override { freexl_close(handle_); }
-    XlsSource(const XlsSource&) = delete;
-    XlsSource& operator=(const XlsSource&) = delete;
+    ~XlsFile() { freexl_close(handle_); }
+    XlsFile(const XlsFile&) = delete;
+    XlsFile& operator=(const XlsFile&) = delete;
 
-    std::vector<std::string> tableNames() override { return names_; }
+    // Every sheet's name, then for each sheet the reason it cannot be read (empty when
+    // it can) and its table.
+    std::string packed() {
+        Packer out;
+        out.texts(names_);
+        for (std::size_t i = 0; i < names_.size(); ++i) {
+            try {
+                const SourceTable table = read(i);
+                out.text("");
+                out.table(table);
+            } catch (const Error& e) {
+                out.text(e.what());
+            }
+        }
+        return out.take();
+    }
 
-    SourceTable readTable(const std::string& name) override {
-        std::size_t index = 0;
-        while (index < names_.size() && names_[index] != name) ++index;
-        if (index == names_.size()) throw Error("工作簿中没有这个工作表：" + name);
+private:
+    SourceTable read(std::size_t index) {
         check(freexl_select_active_worksheet(handle_, static_cast<unsigned short>(index)));
         unsigned int rows = 0;
         unsigned short cols = 0;
@@ -53,7 +70,6 @@ public:
         return tableFromGrid(std::move(grid));
     }
 
-private:
     static void check(int rc) {
         if (rc != FREEXL_OK) throw Error("无法读取工作表（FreeXL " + std::to_string(rc) + "）");
     }
@@ -79,6 +95,35 @@ private:
 
     const void* handle_ = nullptr;
     std::vector<std::string> names_;
+};
+
+class XlsSource : public SourceReader {
+public:
+    explicit XlsSource(const std::string& path) {
+        Unpacker in(readIsolated(path, [&] { return XlsFile(path).packed(); }));
+        names_ = in.texts();
+        for (const auto& name : names_) {
+            std::string failure = in.text();
+            if (failure.empty())
+                tables_[name] = in.table();
+            else
+                failures_[name] = std::move(failure);
+        }
+    }
+
+    std::vector<std::string> tableNames() override { return names_; }
+
+    SourceTable readTable(const std::string& name) override {
+        if (const auto failed = failures_.find(name); failed != failures_.end()) throw Error(failed->second);
+        const auto found = tables_.find(name);
+        if (found == tables_.end()) throw Error("工作簿中没有这个工作表：" + name);
+        return found->second;
+    }
+
+private:
+    std::vector<std::string> names_;
+    std::map<std::string, SourceTable> tables_;
+    std::map<std::string, std::string> failures_;
 };
 
 }  // namespace

@@ -3,8 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <unistd.h>
+
+#include <cstdlib>
 #include <fstream>
 
+#include "spreadsheet/isolated_read.h"
 #include "spreadsheet/text_encoding.h"
 #include "test_support.h"
 
@@ -167,6 +171,52 @@ TEST(SourceReaderTest, FilesOfAnotherKindAreRefused) {
     EXPECT_THROW(openXlsx(dir.file("text.xls")), Error);
     EXPECT_THROW(openMdb(dir.file("text.mdb")), Error);
     EXPECT_THROW(openMdb(dir.file("missing.mdb")), Error);
+}
+
+// A reader that dies, throws, hangs or hands back much costs an error, not the program.
+TEST(IsolatedReadTest, TheChildsFateBecomesAnErrorOrItsBytes) {
+    const std::string big(3 << 20, 'x');
+    EXPECT_EQ(readIsolated("big", [&] { return big; }), big);
+    EXPECT_EQ(readIsolated("empty", [] { return std::string(); }), "");
+    try {
+        readIsolated("f", []() -> std::string { throw Error("工作表坏了"); });
+        FAIL();
+    } catch (const Error& e) {
+        EXPECT_STREQ(e.what(), "工作表坏了");
+    }
+    try {
+        readIsolated("damaged.xls", []() -> std::string { std::abort(); });
+        FAIL();
+    } catch (const Error& e) {
+        EXPECT_STREQ(e.what(), "文件已损坏或过大，无法读取：damaged.xls");
+    }
+    try {
+        readIsolated("slow.mdb", []() -> std::string { for (;;) pause(); }, 1);
+        FAIL();
+    } catch (const Error& e) {
+        EXPECT_STREQ(e.what(), "读取文件超过 1 秒，已停止：slow.mdb");
+    }
+}
+
+TEST(IsolatedReadTest, PackedTablesComeBackWhole) {
+    const SourceTable t{{"课程", "F2"}, {{"高等数学", ""}, {"", "4"}}};
+    Packer out;
+    out.texts({"a", ""});
+    out.table(t);
+    out.text("末");
+    Unpacker in(out.take());
+    EXPECT_EQ(in.texts(), (std::vector<std::string>{"a", ""}));
+    const SourceTable back = in.table();
+    EXPECT_EQ(back.columns, t.columns);
+    EXPECT_EQ(back.rows, t.rows);
+    EXPECT_EQ(in.text(), "末");
+    EXPECT_TRUE(in.atEnd());
+    EXPECT_THROW(in.text(), Error);
+    Packer cut;
+    cut.table(t);
+    std::string bytes = cut.take();
+    bytes.resize(bytes.size() - 3);
+    EXPECT_THROW(Unpacker(bytes).table(), Error);
 }
 
 TEST(TextEncodingTest, Utf8AndGbk) {
