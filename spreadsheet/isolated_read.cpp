@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <chrono>
 #include <cstring>
 
@@ -26,7 +27,19 @@ constexpr bool kLimitMemory = true;
 #else
 constexpr bool kLimitMemory = true;
 #endif
-constexpr rlim_t kChildMemory = rlim_t{2} << 30;  // 2 GiB
+constexpr rlim_t kChildMemory = rlim_t{2} << 30;  // 2 GiB beyond what the program uses
+
+// The address space the process holds now: the program's own size varies (a desktop's
+// graphics libraries reserve much), so the child's limit starts from it.
+rlim_t addressSpaceInUse() {
+    std::FILE* statm = std::fopen("/proc/self/statm", "r");
+    unsigned long pages = 0;
+    if (statm) {
+        if (std::fscanf(statm, "%lu", &pages) != 1) pages = 0;
+        std::fclose(statm);
+    }
+    return static_cast<rlim_t>(pages) * static_cast<rlim_t>(sysconf(_SC_PAGESIZE));
+}
 
 constexpr char kDone = 'D';
 constexpr char kFailed = 'F';
@@ -45,7 +58,8 @@ void writeAll(int fd, const char* data, std::size_t size) {
     const rlimit noCore{0, 0};  // a reader that crashes leaves no core file behind
     setrlimit(RLIMIT_CORE, &noCore);
     if (kLimitMemory) {
-        const rlimit limit{kChildMemory, kChildMemory};
+        const rlim_t most = addressSpaceInUse() + kChildMemory;
+        const rlimit limit{most, most};
         setrlimit(RLIMIT_AS, &limit);
     }
     char status = kDone;

@@ -14,6 +14,7 @@
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTest>
+#include <fstream>
 
 #include "db/schema.h"
 #include "tests/windows/demo_program.h"
@@ -175,6 +176,37 @@ TEST_F(ImportWizardTest, UnsupportedTypeAndPasswordRetryOnTheFilePage) {
     EXPECT_TRUE(program.dialogs.shown.empty());
     EXPECT_TRUE(password.styleSheet().isEmpty());
     EXPECT_GT(child<QListWidget>(w, "lbTableName").count(), 10);
+}
+
+// A text file of 45 lines whose credits are words: all saved, the values listed once, as
+// many as a message box can show.
+TEST_F(ImportWizardTest, ValuesThatCannotBeReadAreListedOnceAtTheEnd) {
+    const std::string path = program.folder() + "plans.CSV";
+    {
+        std::ofstream out(path, std::ios::binary);
+        out << "序号,课程编号,课程名称,学分\r\n";
+        for (int n = 1; n <= 45; ++n) out << n << ",K" << n << ",课程" << n << ",四\r\n";
+    }
+    TfrmImportWizard& w = openWizard(QString::fromStdString(path));
+    auto& tables = child<QListWidget>(w, "lbTableName");
+    ASSERT_EQ(tables.count(), 1);
+    EXPECT_EQ(tables.item(0)->text(), "plans.CSV");
+    tables.setCurrentRow(0);
+    w.actOpenTableExecute();
+    EXPECT_EQ(child<QSpinBox>(w, "neFieldCount").value(), 4);
+    child<QSpinBox>(w, "neStartNo").setValue(1);
+    child<QSpinBox>(w, "neEndNo").setValue(45);
+    child<QComboBox>(w, "cbbGrade").setEditText("25");
+    w.actPrePickDataExecute();
+    program.dialogs.shown.clear();
+    w.actSaveToTempExecute();
+    ASSERT_EQ(program.dialogs.messages().size(), 1u);
+    const QStringList lines = program.dialogs.messages()[0].split('\n');
+    ASSERT_EQ(lines.size(), 32);
+    EXPECT_EQ(lines[0], "导入数据成功保存45条");
+    EXPECT_EQ(lines[1], "第1行（序号1）学分无法读取：“四”");
+    EXPECT_EQ(lines[31], "……另有15处无法读取");
+    EXPECT_EQ(staged(), 45);
 }
 
 TEST_F(ImportWizardTest, ClosingTheWizardWithoutSavingChangesNothing) {

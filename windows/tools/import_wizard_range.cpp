@@ -19,9 +19,14 @@ namespace {
 
 std::string textOf(const QComboBox* box) { return box->currentText().trimmed().toStdString(); }
 
-QString joined(const std::vector<std::string>& lines) {
+// The report in one message box: the count, then the values that could not be read, as
+// many as a box can show.
+QString reportText(const std::vector<std::string>& lines) {
+    constexpr std::size_t kShown = 30;
     QStringList list;
-    for (const auto& line : lines) list << QString::fromStdString(line);
+    for (std::size_t i = 0; i < lines.size() && i <= kShown; ++i) list << QString::fromStdString(lines[i]);
+    if (lines.size() > kShown + 1)
+        list << QStringLiteral("……另有") + QString::number(lines.size() - kShown - 1) + QStringLiteral("处无法读取");
     return list.join('\n');
 }
 
@@ -115,7 +120,7 @@ void TfrmImportWizard::actSaveToTempExecute() {
         return;
     }
     pbSaveTemp->hide();
-    const QString report = joined(business::ImportReport(result));
+    const QString report = reportText(business::ImportReport(result));
     if (result.error.empty())
         dialogs.information(this, widgets::kMessageTitle, report);
     else
