@@ -198,6 +198,21 @@ TEST(IsolatedReadTest, TheChildsFateBecomesAnErrorOrItsBytes) {
     }
 }
 
+// A part of this archive (found by fuzzing) declares 4 GB: reading it must not ask for them.
+// The reading process's memory limit turns such a request into std::bad_alloc.
+TEST(IsolatedReadTest, AnArchivePartIsReadAsItIsNotAsItClaims) {
+    const std::string file = std::string(TESSORY_TEST_DATA) + "/part_claims_4gb.xlsx";
+    try {
+        readIsolated(file, [&] {
+            openXlsx(file);
+            return std::string();
+        });
+        FAIL() << "the damaged archive was read";
+    } catch (const Error& e) {
+        EXPECT_EQ(std::string(e.what()).rfind("cannot read", 0), 0u) << e.what();
+    }
+}
+
 TEST(IsolatedReadTest, PackedTablesComeBackWhole) {
     const SourceTable t{{"课程", "F2"}, {{"高等数学", ""}, {"", "4"}}};
     Packer out;
