@@ -10,17 +10,20 @@ namespace business {
 
 namespace {
 
-bool sameName(std::string_view a, std::string_view b) {
-    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-        return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-    });
-}
-
 // Room and Period share a shape: Curriculum refers to a row by its 编号 in the column named
 // like the row's own name column.
 const char* linkColumn(bool room) { return room ? "教室" : "节时"; }
 
 }  // namespace
+
+bool IsListedName(const std::vector<std::string>& names, std::string_view name) {
+    const auto same = [&](const std::string& n) {
+        return std::equal(n.begin(), n.end(), name.begin(), name.end(), [](char x, char y) {
+            return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+        });
+    };
+    return std::any_of(names.begin(), names.end(), same);
+}
 
 int CreateMissingCells(db::Connection& connection) {
     db::Transaction tx(connection);
@@ -37,16 +40,15 @@ TBaseTableRows::TBaseTableRows(db::Connection& connection) : db::Query(connectio
 
 int TBaseTableRows::OpenBaseTable(const std::string& name) {
     close();
-    const auto names = connection().tableAndViewNames();
-    if (std::none_of(names.begin(), names.end(), [&](const std::string& n) { return sameName(n, name); }))
+    if (!IsListedName(connection().tableAndViewNames(), name))
         throw db::Error("数据库中没有这个表或查询：" + name);
     open("SELECT * FROM " + db::quoteName(name));
     return rowCount();
 }
 
 TBaseTableRows::Kind TBaseTableRows::kind() const {
-    if (sameName(baseTable(), "Room")) return Kind::Room;
-    if (sameName(baseTable(), "Period")) return Kind::Period;
+    if (IsListedName({"Room"}, baseTable())) return Kind::Room;
+    if (IsListedName({"Period"}, baseTable())) return Kind::Period;
     return Kind::Other;
 }
 

@@ -3,10 +3,15 @@
 // opened by name; edits of Room and Period keep the timetable's cells and crosstab views in
 // step, each in one transaction with the edit itself.
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "db/query.h"
 
 namespace business {
+
+// Whether the list holds the name, ASCII case ignored, as table names compare.
+bool IsListedName(const std::vector<std::string>& names, std::string_view name);
 
 // Creates the cell of every room and period that has none, its code equal to its ID;
 // answers how many.

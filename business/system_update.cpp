@@ -1,25 +1,10 @@
 #include "business/system_update.h"
 
-#include <algorithm>
-#include <cctype>
-
 #include "business/base_tables.h"
 #include "db/schema.h"
 #include "db/transaction.h"
 
 namespace business {
-
-namespace {
-
-bool listed(const std::vector<std::string>& names, std::string_view name) {
-    return std::any_of(names.begin(), names.end(), [&](const std::string& n) {
-        return std::equal(n.begin(), n.end(), name.begin(), name.end(), [](char x, char y) {
-            return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-        });
-    });
-}
-
-}  // namespace
 
 std::vector<std::string> RunSystemUpdate(db::Connection& connection) {
     connection.ensureOpen();
@@ -27,7 +12,7 @@ std::vector<std::string> RunSystemUpdate(db::Connection& connection) {
     db::Transaction tx(connection);
     // Read once: what the run creates itself is not looked up again.
     const std::vector<std::string> names = connection.tableAndViewNames();
-    if (!listed(names, "CCLog")) {
+    if (!IsListedName(names, "CCLog")) {
         connection.executeScript(db::schema::kCreateLogTable);
         messages.push_back("建表CCLog成功");
     }
@@ -36,7 +21,7 @@ std::vector<std::string> RunSystemUpdate(db::Connection& connection) {
     connection.execute("UPDATE Curriculum SET 编号 = ID");
     messages.push_back("更新资源表编号成功");
     for (const auto& view : db::schema::countingViews(connection)) {
-        if (listed(names, view.name)) continue;
+        if (IsListedName(names, view.name)) continue;
         connection.execute(view.sql);
         // The engine takes a view over a missing table; reading it proves the view works.
         connection.scalar("SELECT 1 FROM " + db::quoteName(view.name) + " LIMIT 0");
