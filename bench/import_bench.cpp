@@ -127,12 +127,3 @@ BENCHMARK(BM_ImportWizard_5000Lines)
     ->ReportAggregatesOnly(true);
 
 }  // namespace
-
-int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
-    application.setFont(QFont(QStringLiteral("WenQuanYi Zen Hei"), 10));
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    return 0;
-}
