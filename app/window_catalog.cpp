@@ -6,6 +6,11 @@
 #include "windows/scheduling/crc_task_remain_window.h"
 #include "windows/scheduling/operate_record_window.h"
 #include "windows/scheduling/room_timetable_window.h"
+#include "windows/tools/course_import_window.h"
+#include "windows/tools/data_table_maintain_window.h"
+#include "windows/tools/import_course_plan_window.h"
+#include "windows/tools/system_update_window.h"
+#include "windows/tools/ver_change_window.h"
 
 namespace app {
 
@@ -24,6 +29,17 @@ void registerWindows(TfrmMain& main) {
     registry.add("frmCoursePlanTask", [&main](QWidget* parent) { return new TfrmCoursePlanTask(main, parent); });
     registry.add(Kind{"frmOperateRecord", Kind::Reuse::Single, Kind::Show::Normal, Kind::Errors::Ignored},
                  [&main](QWidget* parent) { return new TfrmOperateRecord(main, parent); });
+    using windows::tools::TForm5;
+    using windows::tools::TfrmDataTableMaintain;
+    using windows::tools::TfrmImportCoursePlan;
+    using windows::tools::TfrmSystemUpdate;
+    using windows::tools::TfrmVerChange;
+    registry.add("frmImportCoursePlan", [&main](QWidget* parent) { return new TfrmImportCoursePlan(main, parent); });
+    registry.add(Kind{"Form5", Kind::Reuse::NewEachTime, Kind::Show::Normal, Kind::Errors::Shown},
+                 [&main](QWidget* parent) { return new TForm5(main, parent); });
+    registry.add("frmDataTableMaintain", [&main](QWidget* parent) { return new TfrmDataTableMaintain(main, parent); });
+    registry.add("frmVerChange", [&main](QWidget* parent) { return new TfrmVerChange(main, parent); });
+    registry.add("frmSystemUpdate", [&main](QWidget* parent) { return new TfrmSystemUpdate(main, parent); });
 }
 
 }  // namespace app

@@ -148,12 +148,3 @@ BENCHMARK_CAPTURE(BM_DropUntilShown, Large, business::CollegeKind::Large, "tesso
     ->Unit(benchmark::kMillisecond)->Iterations(30)->Repetitions(3)->ReportAggregatesOnly(true);
 
 }  // namespace
-
-int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
-    application.setFont(QFont(QStringLiteral("WenQuanYi Zen Hei"), 10));
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    return 0;
-}
