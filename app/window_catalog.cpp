@@ -3,9 +3,11 @@
 #include "app/main_window.h"
 #include "windows/planning/course_plan_window.h"
 #include "windows/planning/task_setting_window.h"
+#include "windows/scheduling/auto_place_window.h"
 #include "windows/scheduling/crc_task_remain_window.h"
 #include "windows/scheduling/operate_record_window.h"
 #include "windows/scheduling/room_timetable_window.h"
+#include "windows/scheduling/suggestion_window.h"
 #include "windows/tools/course_import_window.h"
 #include "windows/tools/data_table_maintain_window.h"
 #include "windows/tools/import_course_plan_window.h"
@@ -29,6 +31,12 @@ void registerWindows(TfrmMain& main) {
     registry.add("frmCoursePlanTask", [&main](QWidget* parent) { return new TfrmCoursePlanTask(main, parent); });
     registry.add(Kind{"frmOperateRecord", Kind::Reuse::Single, Kind::Show::Normal, Kind::Errors::Ignored},
                  [&main](QWidget* parent) { return new TfrmOperateRecord(main, parent); });
+    using windows::scheduling::TfrmAutoPlace;
+    using windows::scheduling::TfrmSuggestions;
+    registry.add(Kind{"frmSuggestions", Kind::Reuse::Single, Kind::Show::Normal, Kind::Errors::Shown},
+                 [&main](QWidget* parent) { return new TfrmSuggestions(main, parent); });
+    registry.add(Kind{"frmAutoPlace", Kind::Reuse::Single, Kind::Show::Normal, Kind::Errors::Shown},
+                 [&main](QWidget* parent) { return new TfrmAutoPlace(main, parent); });
     using windows::tools::TForm5;
     using windows::tools::TfrmDataTableMaintain;
     using windows::tools::TfrmImportCoursePlan;
