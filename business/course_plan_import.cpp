@@ -247,11 +247,28 @@ TImportResult SaveTemplateRows(db::Connection& connection, const std::vector<TTe
     return result;
 }
 
+namespace {
+
+// A value as a message shows it: its first characters, and how long it is when it goes on.
+std::string shortened(const std::string& text) {
+    constexpr std::size_t kShown = 60;  // characters
+    std::size_t end = 0, characters = 0, total = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if ((static_cast<unsigned char>(text[i]) & 0xC0) == 0x80) continue;  // inside a character
+        if (characters++ == kShown) end = i;
+        ++total;
+    }
+    if (total <= kShown) return text;
+    return text.substr(0, end) + "…（共" + std::to_string(total) + "字）";
+}
+
+}  // namespace
+
 std::vector<std::string> ImportReport(const TImportResult& result) {
     std::vector<std::string> lines{"导入数据成功保存" + std::to_string(result.saved) + "条"};
     for (const auto& u : result.unread)
-        lines.push_back("第" + std::to_string(u.row) + "行（序号" + u.serial + "）" + u.column +
-                        "无法读取：“" + u.text + "”");
+        lines.push_back("第" + std::to_string(u.row) + "行（序号" + shortened(u.serial) + "）" + u.column +
+                        "无法读取：“" + shortened(u.text) + "”");
     return lines;
 }
 
