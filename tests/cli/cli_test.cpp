@@ -2,6 +2,7 @@
 
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <filesystem>
@@ -195,6 +196,29 @@ TEST_F(CliTest, UpgradeSaysWhatItDid) {
     ASSERT_EQ(r.exitCode, 0) << r.out;
     EXPECT_EQ(r.out, "更新资源表编号成功\n");
     EXPECT_EQ(cli({"upgrade", dir->file("missing.dat")}).exitCode, 1);
+}
+
+TEST_F(CliTest, SuggestRanksCellsAndAutoplacePlacesWhatIsOpen) {
+    const std::string file = dir->file("auto.dat");
+    ASSERT_EQ(cli({"init", file, "--demo"}).exitCode, 0);
+    const std::string answer = cli({"query", file, "SELECT min(编号) FROM CrcTask WHERE 待排节 > 0"}).out;
+    const std::string task = answer.substr(answer.find('\n') + 1, answer.size() - answer.find('\n') - 2);
+    const CliRun suggested = cli({"suggest", file, task, "--limit", "3"});
+    ASSERT_EQ(suggested.exitCode, 0) << suggested.out;
+    EXPECT_EQ(std::count(suggested.out.begin(), suggested.out.end(), '\n'), 3) << suggested.out;
+    EXPECT_EQ(std::count(suggested.out.begin(), suggested.out.end(), '\t'), 9) << suggested.out;
+    EXPECT_EQ(cli({"suggest", file, "no-such-task"}).exitCode, 1);
+
+    const std::string before = cli({"query", file, "SELECT sum(待排节) FROM CrcTask"}).out;
+    const CliRun tried = cli({"autoplace", file, "--dry-run"});
+    EXPECT_EQ(tried.exitCode, 0) << tried.out;
+    EXPECT_EQ(cli({"query", file, "SELECT sum(待排节) FROM CrcTask"}).out, before);
+    const CliRun run = cli({"autoplace", file, "--seconds", "60"});
+    EXPECT_EQ(run.exitCode, 0) << run.out;
+    EXPECT_NE(run.out.find("排入 244 / 244 节"), std::string::npos) << run.out;
+    EXPECT_EQ(cli({"query", file, "SELECT sum(待排节) FROM CrcTask"}).out, "sum(待排节)\n0\n");
+    EXPECT_EQ(cli({"check", file}).exitCode, 0);
+    EXPECT_EQ(cli({"autoplace", file, "--seconds", "soon"}).exitCode, 1);
 }
 
 }  // namespace
