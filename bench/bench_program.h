@@ -2,8 +2,6 @@
 // The program on a college of its own in a temporary folder, offscreen, every question
 // answered Yes: what the window benchmarks measure against.
 #include <QApplication>
-#include <QFont>
-#include <benchmark/benchmark.h>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -38,15 +36,5 @@ struct Program {
         std::filesystem::remove_all(folder);
     }
 };
-
-// Runs the benchmarks offscreen with the program's font.
-inline int runWithWindows(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
-    application.setFont(QFont(QStringLiteral("WenQuanYi Zen Hei"), 10));
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    return 0;
-}
 
 }  // namespace bench

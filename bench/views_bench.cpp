@@ -95,5 +95,3 @@ BENCHMARK_CAPTURE(BM_SearchAndWeekTable, Group, "排课班")->Unit(benchmark::kM
 BENCHMARK(BM_SearchWindow)->Unit(benchmark::kMillisecond)->Iterations(20)->Repetitions(3)->ReportAggregatesOnly(true);
 
 }  // namespace
-
-int main(int argc, char** argv) { return bench::runWithWindows(argc, argv); }

@@ -19,6 +19,8 @@ int checkCommand(const Args& args);
 int rebuildCommand(const Args& args);
 int suggestCommand(const Args& args);
 int autoplaceCommand(const Args& args);
+int importPlansCommand(const Args& args);
+int upgradeCommand(const Args& args);
 int exportCommand(const Args& args);
 int weekCommand(const Args& args);
 

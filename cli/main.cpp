@@ -41,6 +41,13 @@ constexpr Command kCommands[] = {
                   "                                       place the remaining periods (of the tasks named) by\n"
                   "                                       themselves, logged; prints how many of how many",
      cli::autoplaceCommand},
+    {"import-plans", "import-plans FILE SOURCE --table NAME --from N --to M --term T --grade G --major M\n"
+                     "             [--columns 22] [--password P]\n"
+                     "                                       course-plan lines of a sheet or table into CoursePlanOriginTemp;\n"
+                     "                                       prints the count and the values it could not read",
+     cli::importPlansCommand},
+    {"upgrade", "upgrade FILE                         the system update of an older file; prints each step",
+     cli::upgradeCommand},
     {"export", "export FILE class|teacher|room NAME... --out OUT.xlsx\n"
                "                                       the timetable grid of the named classes, teachers or rooms",
      cli::exportCommand},
