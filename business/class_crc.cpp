@@ -51,18 +51,24 @@ bool TClassCrcDBProcess::GetClassEntry(TClassCrc& entry) {
     return found;
 }
 
+std::vector<std::string> ListLessonValues(db::Query& query, const std::string& view, const std::string& room,
+                                          const std::string& period, const std::string& column,
+                                          const std::string& condition, const db::Params& params) {
+    requireColumns(query.connection(), view, {column});
+    db::Params all = {db::escapeLike(room) + "%", "%" + db::escapeLike(period)};
+    all.insert(all.end(), params.begin(), params.end());
+    query.open("SELECT DISTINCT " + db::quoteName(column) + " FROM " + db::quoteName(view) +
+                   " WHERE (教室 LIKE ? ESCAPE '\\') AND (节时 LIKE ? ESCAPE '\\') AND (" + condition + ")",
+               all);
+    std::vector<std::string> list = query.columnTexts(0);
+    query.close();
+    return list;
+}
+
 void TClassCrcDBProcess::ListClassValues(const TClassCrc& entry, const std::string& column,
                                          const std::string& condition, const db::Params& params,
                                          std::vector<std::string>& list) {
-    requireColumns(connection_, "vCrcClass", {column});
-    db::Params all = {db::escapeLike(entry.FRoom) + "%", "%" + db::escapeLike(entry.FPeriod)};
-    all.insert(all.end(), params.begin(), params.end());
-    lookup_.open("SELECT DISTINCT " + db::quoteName(column) +
-                     " FROM vCrcClass WHERE (教室 LIKE ? ESCAPE '\\') AND (节时 LIKE ? ESCAPE '\\')"
-                     " AND (" + condition + ")",
-                 all);
-    list = lookup_.columnTexts(0);
-    lookup_.close();
+    list = ListLessonValues(lookup_, "vCrcClass", entry.FRoom, entry.FPeriod, column, condition, params);
 }
 
 int TClassCrcDBProcess::OpenClassTimetable(const TClassCrc& entry,

@@ -72,6 +72,13 @@ private:
 // "?, ?, ?" for n values.
 std::string placeholders(std::size_t n);
 
+// Distinct values of a column of a view of placed lessons (vCrcClass, vCrcTeacher) over the
+// lessons whose room begins with `room` and whose period ends with `period`, where the
+// condition (program text, ? for `params`) holds; the view and column are checked first.
+std::vector<std::string> ListLessonValues(db::Query& query, const std::string& view, const std::string& room,
+                                          const std::string& period, const std::string& column,
+                                          const std::string& condition, const db::Params& params);
+
 // "(SELECT ...)": the staff numbers whose tasks show under this teacher's name as the views
 // name them: numbers of teachers of that name, a number without a teacher row shown as
 // itself, and the placeholder's number without a row shown as "待定". Its values are

@@ -30,7 +30,6 @@ public:
     db::Query& GridQuery() { return grid_; }
 
 private:
-    db::Connection& connection_;
     db::Query lookup_;
     db::Query grid_;
 };

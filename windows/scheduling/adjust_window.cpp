@@ -217,20 +217,16 @@ void TfrmAdjust::actInitDestCBExecute() {
     }
 }
 
-void TfrmAdjust::ckbSrcToDestPeriodClick() {
-    const bool same = ckbSrcToDestPeriod->isChecked();
-    if (same) cbbDestPeriod->setEditText(cbbSrc[0]->currentText());
-    cbbDestPeriod->setEnabled(!same);
-    setTargetChecked(0, same);
-    ckgDestChange(0, same);
-}
+void TfrmAdjust::ckbSrcToDestPeriodClick() { keepSource(0, ckbSrcToDestPeriod->isChecked()); }
+void TfrmAdjust::ckbSrcToDestRoomClick() { keepSource(1, ckbSrcToDestRoom->isChecked()); }
 
-void TfrmAdjust::ckbSrcToDestRoomClick() {
-    const bool same = ckbSrcToDestRoom->isChecked();
-    if (same) cbbDestRoom->setEditText(cbbSrc[1]->currentText());
-    cbbDestRoom->setEnabled(!same);
-    setTargetChecked(1, same);
-    ckgDestChange(1, same);
+// The target's period (0) or room (1) is the source's, fixed, or free again.
+void TfrmAdjust::keepSource(int item, bool same) {
+    QComboBox* target = targetList(item);
+    if (same) target->setEditText(cbbSrc[static_cast<std::size_t>(item)]->currentText());
+    target->setEnabled(!same);
+    setTargetChecked(item, same);
+    ckgDestChange(item, same);
 }
 
 void TfrmAdjust::cbbDestPeriodSelect() {

@@ -57,6 +57,7 @@ protected:
 private:
     void buildControls();
     QComboBox* targetList(int item) const;
+    void keepSource(int item, bool same);
     void showError(const std::exception& e);
 
     Workspace& workspace_;
