@@ -9,6 +9,7 @@
 #include "business/auto_placement_model.h"
 #include "business/operation_log.h"
 #include "db/query.h"
+#include "db/batch.h"
 #include "db/transaction.h"
 
 namespace business {
@@ -20,22 +21,21 @@ using Clock = std::chrono::steady_clock;
 // Steps are committed together, a few at a time: one commit (and disk sync) per step would
 // cost more than choosing the steps, and a long write lock would keep other programs waiting.
 constexpr int kBatchSteps = 64;
-constexpr auto kBatchTime = std::chrono::milliseconds(200);
 
-// One run's writes: each step with its log lines, the batch of steps, what they did to the
-// model, and the steps kept so far.
+// One run's writes: each step whole with its log lines, the batches of steps, what they did
+// to the model, and the steps the file has kept so far.
 class RunWriter {
 public:
     RunWriter(db::Connection& connection, TCrcDBProcess& engine, TAutoPlacementModel& model,
               const std::string& person, TAutoPlacementResult& result)
-        : connection_(connection), engine_(engine), model_(model), cells_(connection), log_(connection),
-          person_(person), result_(result) {}
+        : engine_(engine), model_(model), cells_(connection), log_(connection), person_(person), result_(result),
+          batch_(connection, kBatchSteps) {}
 
     // Places a period of the task in the cell. False when the engine refuses it (the cell is
     // not offered to that task again); an engine error throws.
     bool place(TAutoPlacementModel::Task& task, int cell) {
-        begin();
         remember(cell);
+        db::Transaction step = batch_.unit();
         TCrcTaskRemain record;
         record.FCode = task.record.FCode;
         TRoomCrc target;
@@ -48,6 +48,7 @@ public:
             return false;
         }
         writeLog("Add", record.FCode, target, message);
+        step.commit();
         model_.Occupy(cell, task.record.FCode, true);
         --task.open;
         pending_.push_back({task.record.FCode, "", target.FCode});
@@ -56,8 +57,8 @@ public:
 
     // Moves a period the run placed to a free cell. False when the engine refuses.
     bool move(int from, int to) {
-        begin();
         remember(to);
+        db::Transaction step = batch_.unit();
         TRoomCrc leaving, arriving;
         leaving.FCode = model_.cells[from].place.cellCode;
         arriving.FCode = model_.cells[to].place.cellCode;
@@ -68,6 +69,7 @@ public:
         if (outcome != PlacementOutcome::Done) return false;
         writeLog("Delete", task.FCode, leaving, removal);
         writeLog("Add", task.FCode, arriving, placement);
+        step.commit();
         const std::string code = model_.cells[from].task;
         model_.Release(from);
         model_.Occupy(to, code, true);
@@ -76,14 +78,10 @@ public:
         return true;
     }
 
-    // After an error: the open batch is taken back, file and steps alike.
-    void abandon() {
-        batch_.reset();
-        pending_.clear();
-        touching_.clear();
-    }
+    // Several steps kept whole or not at all (a repair's move and placement).
+    db::Transaction attempt() { return batch_.unit(); }
 
-    // A move the file did not keep, taken back from the model.
+    // A move its attempt did not keep, taken back from the model.
     void forgetMove(int from, int to) {
         const std::string code = model_.cells[to].task;
         model_.Release(to);
@@ -92,26 +90,28 @@ public:
         --result_.moves;
     }
 
-    // Steps from here on belong to the open batch (one is opened when none is).
-    void begin() {
-        if (batch_) return;
-        batch_ = std::make_unique<db::Transaction>(connection_);
-        started_ = Clock::now();
+    // True when it committed a batch: after a step when the batch is due, or now.
+    bool commitIfDue(bool now = false) {
+        if (now)
+            batch_.finish();
+        else if (!batch_.unitDone())
+            return false;
+        keepPending();
+        return true;
     }
 
-    // True when it committed.
-    bool commitIfDue(bool now = false) {
-        if (!batch_ || (!now && pending_.size() < kBatchSteps && Clock::now() - started_ < kBatchTime)) return false;
-        batch_->commit();
-        batch_.reset();
+    // After an error: the steps before it stay, when the file still takes them.
+    void keepDone() noexcept {
+        if (batch_.keepDone()) keepPending();
+    }
+
+private:
+    void keepPending() {
         result_.steps.insert(result_.steps.end(), pending_.begin(), pending_.end());
         pending_.clear();
         for (auto& cell : touching_) result_.touchedCells.push_back(std::move(cell));
         touching_.clear();
-        return true;
     }
-
-private:
     void remember(int cell) {
         const std::string& code = model_.cells[cell].place.cellCode;
         if (!touched_.insert(code).second) return;
@@ -126,15 +126,13 @@ private:
             throw db::Error("日记无法存入：" + log_.LastError());
     }
 
-    db::Connection& connection_;
     TCrcDBProcess& engine_;
     TAutoPlacementModel& model_;
     TRoomCrcDBProcess cells_;
     TCCLog log_;
     std::string person_;
     TAutoPlacementResult& result_;
-    std::unique_ptr<db::Transaction> batch_;
-    Clock::time_point started_;
+    db::Batch batch_;
     std::vector<TAutoStep> pending_;
     std::vector<TRoomCrc> touching_;
     std::set<std::string> touched_;
@@ -224,8 +222,7 @@ TAutoPlacementResult TAutoPlacement::Run(const TAutoPlacementOptions& options, c
                     auto& other = model.tasks.at(model.cells[blocker].task);
                     for (int elsewhere : model.Candidates(other, true, blocker)) {
                         if (elsewhere == blocker) continue;
-                        writer.begin();  // the attempt nests inside the batch
-                        db::Transaction attempt(connection_);
+                        db::Transaction attempt = writer.attempt();
                         if (!writer.move(blocker, elsewhere)) continue;
                         const auto targets = model.Candidates(task, true);
                         if (!targets.empty() && writer.place(task, targets.front())) {
@@ -251,7 +248,7 @@ TAutoPlacementResult TAutoPlacement::Run(const TAutoPlacementOptions& options, c
         checkpoint(true);
     } catch (const std::exception& e) {
         result.error = e.what();
-        writer.abandon();
+        writer.keepDone();
     }
 
     // As the file holds it: a batch that failed is not in it.
@@ -285,11 +282,10 @@ bool TAutoPlacement::Undo(const TAutoPlacementResult& run, std::string& error) {
         if (!WriteTimetableLine(log, operation, task, cell.FRoom, cell.FPeriod, message, person_))
             throw db::Error("日记无法存入：" + log.LastError());
     };
+    db::Batch batch(connection_, kBatchSteps);
     try {
-        std::unique_ptr<db::Transaction> batch;
-        int inBatch = 0;
         for (auto step = run.steps.rbegin(); step != run.steps.rend(); ++step) {
-            if (!batch) batch = std::make_unique<db::Transaction>(connection_);
+            db::Transaction undo = batch.unit();
             // Only the run's own lesson is taken back: a cell the user has changed since stops the undo.
             TRoomCrc at;
             at.FCode = step->toCell;
@@ -309,14 +305,10 @@ bool TAutoPlacement::Undo(const TAutoPlacementResult& run, std::string& error) {
                 writeLog("Delete", task.FCode, at, removal);
                 writeLog("Add", task.FCode, back, placement);
             }
-            if (++inBatch >= kBatchSteps) {
-                batch->commit();
-                batch.reset();
-                inBatch = 0;
-            }
+            undo.commit();
+            batch.unitDone();
         }
-        if (batch) batch->commit();
-        batch.reset();
+        batch.finish();
         // The remarks and weights the cells had before the run; a cell placed since is left alone.
         db::Transaction tx(connection_);
         for (const auto& before : run.touchedCells) {
@@ -328,6 +320,7 @@ bool TAutoPlacement::Undo(const TAutoPlacementResult& run, std::string& error) {
         tx.commit();
         return true;
     } catch (const std::exception& e) {
+        batch.keepDone();  // what was taken back stays taken back
         error = e.what();
         return false;
     }

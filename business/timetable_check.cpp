@@ -6,6 +6,7 @@
 #include <unordered_map>
 
 #include "business/course_plan_task.h"
+#include "db/batch.h"
 #include "db/query.h"
 #include "db/transaction.h"
 
@@ -28,9 +29,13 @@ namespace {
 using db::toText;
 
 // The stored value, without a copy.
-const db::Value& at(const db::Query& q, int row, int column) { return q.row(row)[column]; }
+const db::Value& at(const db::Query& q, int row, int column) {
+    return q.row(row)[column];
+}
 
-std::string yesNo(const db::Value& v) { return db::toBool(v) ? "-1" : "0"; }
+std::string yesNo(const db::Value& v) {
+    return db::toBool(v) ? "-1" : "0";
+}
 
 bool contains(const std::string& text, const std::string& part) {
     return text.find(part) != std::string::npos;
@@ -46,7 +51,8 @@ bool listsCode(const std::string& codes, const std::string& code) {
         std::size_t first = start, last = end;
         while (first < last && codes[first] == ' ') ++first;
         while (last > first && codes[last - 1] == ' ') --last;
-        if (last > first && codes.compare(first, last - first, code) == 0 && code.size() == last - first)
+        if (last > first && codes.compare(first, last - first, code) == 0 &&
+            code.size() == last - first)
             return true;
         start = end + 1;
     }
@@ -92,7 +98,8 @@ void addConflicts(db::Connection& c, TCheckReport& report, const char* header, c
         // An empty placeholder name is held by every name; it must not hide them all.
         if (!skippedName.empty() && contains(name, skippedName)) continue;
         const std::string count = toText(at(q, r, 2));
-        report.push_back({toText(at(q, r, 0)) + ", " + name + " 在" + count + "冲突" + count + "条"});
+        report.push_back(
+            {toText(at(q, r, 0)) + ", " + name + " 在" + count + "冲突" + count + "条"});
     }
 }
 
@@ -130,8 +137,9 @@ TCheckReport ConsistencyCheck(db::Connection& connection) {
     };
 
     db::Query tasks(connection);
-    tasks.open("SELECT 编号, 任务编号, 是否合班, 排课班, 排课人数, 教室要求, 待排节, 已排节, 备注 "
-               "FROM CrcTask ORDER BY 编号");
+    tasks.open(
+        "SELECT 编号, 任务编号, 是否合班, 排课班, 排课人数, 教室要求, 待排节, 已排节, 备注 "
+        "FROM CrcTask ORDER BY 编号");
     const auto taskByCode = rowsByKey(tasks, tCode);
 
     report.push_back({"课表检查", true});
@@ -139,18 +147,21 @@ TCheckReport ConsistencyCheck(db::Connection& connection) {
         // A free occupancy mark (a placed cell without task, kept so by the rewrite) is
         // meant to be there.
         db::Query placed(connection);
-        placed.open("SELECT DISTINCT 排课任务编号, Count(排课任务编号) AS 次数 FROM vCurriculum "
-                    "WHERE (是否已排=1) AND NOT (排课任务编号 = '' AND instr(备注, ?) > 0) "
-                    "GROUP BY 排课任务编号 ORDER BY 排课任务编号",
-                    {std::string(kOccupancyMark)});
+        placed.open(
+            "SELECT DISTINCT 排课任务编号, Count(排课任务编号) AS 次数 FROM vCurriculum "
+            "WHERE (是否已排=1) AND NOT (排课任务编号 = '' AND instr(备注, ?) > 0) "
+            "GROUP BY 排课任务编号 ORDER BY 排课任务编号",
+            {std::string(kOccupancyMark)});
         for (int r = 0; r < placed.rowCount(); ++r) {
             const std::string code = toText(at(placed, r, 0));
             const std::int64_t k = db::toInteger(at(placed, r, 1));
             const auto task = taskByCode.find(code);
             if (task == taskByCode.end()) {
                 numbered(code + ", 课表中已排 " + std::to_string(k) + " 节，却找不到 排课任务 ");
-            } else if (const db::Value& p = at(tasks, task->second, tPlaced); db::toInteger(p) != k) {
-                numbered(code + ", 已排标记 " + toText(p) + " 节，课表中找到 " + std::to_string(k) + " 节");
+            } else if (const db::Value& p = at(tasks, task->second, tPlaced);
+                       db::toInteger(p) != k) {
+                numbered(code + ", 已排标记 " + toText(p) + " 节，课表中找到 " + std::to_string(k) +
+                         " 节");
             }
         }
     }
@@ -158,10 +169,11 @@ TCheckReport ConsistencyCheck(db::Connection& connection) {
     report.push_back({"排课任务检查", true});
     {
         const auto cellCounts = countsByKey(
-            connection, "SELECT 排课任务编号, Count(编号) AS 次数 FROM vCurriculum GROUP BY 排课任务编号");
-        const auto planCounts = countsByKey(
             connection,
-            "SELECT 排课任务编号, Count(任务编号) AS 次数 FROM vCoursePlanTask GROUP BY 排课任务编号");
+            "SELECT 排课任务编号, Count(编号) AS 次数 FROM vCurriculum GROUP BY 排课任务编号");
+        const auto planCounts = countsByKey(connection,
+                                            "SELECT 排课任务编号, Count(任务编号) AS 次数 FROM "
+                                            "vCoursePlanTask GROUP BY 排课任务编号");
         for (int r = 0; r < tasks.rowCount(); ++r) {
             const db::Value& codeValue = at(tasks, r, tCode);
             const std::string code = toText(codeValue);
@@ -181,8 +193,8 @@ TCheckReport ConsistencyCheck(db::Connection& connection) {
                              yesNo(at(tasks, r, tCombined)) + " 错误");
                 const std::string codes = toText(at(tasks, r, tPlanCodes));
                 if (!contains(codes, ","))
-                    numbered(code + ", 由 " + ms + " 条开课任务设置，排课任务表中开课任务编号登记 " + codes +
-                             " 缺少");
+                    numbered(code + ", 由 " + ms +
+                             " 条开课任务设置，排课任务表中开课任务编号登记 " + codes + " 缺少");
             }
         }
     }
@@ -190,15 +202,17 @@ TCheckReport ConsistencyCheck(db::Connection& connection) {
     report.push_back({"开课任务检查", true});
     {
         db::Query plans(connection);
-        plans.open("SELECT DISTINCT 任务编号, 排课任务编号, 是否合班, 排课班, 排课人数, 教室要求, 周学时, "
-                   "周数, 是否单班, 是否设置 FROM vCoursePlanTask ORDER BY 任务编号");
+        plans.open(
+            "SELECT DISTINCT 任务编号, 排课任务编号, 是否合班, 排课班, 排课人数, 教室要求, 周学时, "
+            "周数, 是否单班, 是否设置 FROM vCoursePlanTask ORDER BY 任务编号");
         for (int r = 0; r < plans.rowCount(); ++r, ++n) {
             auto v = [&](PlanColumn c) -> const db::Value& { return at(plans, r, c); };
             const std::string t = toText(v(pCode));
             const std::string c = toText(v(pTask));
             const std::string num = std::to_string(n) + "] " + t;
             if (!db::toBool(v(pSet))) {
-                if (db::toBool(v(pCombined))) line("[W" + num + ", 未设, 却为合班" + yesNo(v(pCombined)));
+                if (db::toBool(v(pCombined)))
+                    line("[W" + num + ", 未设, 却为合班" + yesNo(v(pCombined)));
                 if (!c.empty()) line("[W" + num + ", 未设, 却有排课任务编号" + c);
                 continue;
             }
@@ -207,10 +221,13 @@ TCheckReport ConsistencyCheck(db::Connection& connection) {
                 line("[E" + num + ", 已设, 但排课任务表中 找不到编号" + c + " 记录");
                 continue;
             }
-            auto task = [&](TaskColumn col) -> const db::Value& { return at(tasks, found->second, col); };
+            auto task = [&](TaskColumn col) -> const db::Value& {
+                return at(tasks, found->second, col);
+            };
             const std::string codes = toText(task(tPlanCodes));
             if (!listsCode(codes, t))
-                line("[E" + num + ", 已设, 但 开课任务编号 " + t + "未登记入排课任务表编号 " + codes + " .");
+                line("[E" + num + ", 已设, 但 开课任务编号 " + t + "未登记入排课任务表编号 " +
+                     codes + " .");
             if (v(pCombined) != task(tCombined))
                 line("[E" + num + ", 已设, 合班 " + yesNo(v(pCombined)) + " 不同于排课任务表中 " +
                      yesNo(task(tCombined)) + ".");
@@ -222,20 +239,25 @@ TCheckReport ConsistencyCheck(db::Connection& connection) {
                      toText(task(tSize)) + " 人");
             const double scheduled = db::toFloat(task(tToPlace)) + db::toFloat(task(tPlaced));
             const double hours = db::toFloat(v(pHours));
-            const std::string both = "待排" + toText(task(tToPlace)) + "＋已排" + toText(task(tPlaced));
+            const std::string both =
+                "待排" + toText(task(tToPlace)) + "＋已排" + toText(task(tPlaced));
             if (scheduled < hours)
-                line("[E" + num + ", 已排, 周学时" + toText(v(pHours)) + "大于排课任务表中 " + both + " ,少于计划");
+                line("[E" + num + ", 已排, 周学时" + toText(v(pHours)) + "大于排课任务表中 " +
+                     both + " ,少于计划");
             if (scheduled > hours)
-                line("[E" + num + ", 已排, 周学时" + toText(v(pHours)) + " 小于排课任务表中 " + both + " ,多于计划");
+                line("[E" + num + ", 已排, 周学时" + toText(v(pHours)) + " 小于排课任务表中 " +
+                     both + " ,多于计划");
             if (db::toBool(v(pSingle)) == db::toBool(v(pCombined)))
-                line("[W" + num + ", 已设, 合班 " + yesNo(v(pCombined)) + " ,单班 " + yesNo(v(pSingle)));
+                line("[W" + num + ", 已设, 合班 " + yesNo(v(pCombined)) + " ,单班 " +
+                     yesNo(v(pSingle)));
         }
     }
     return report;
 }
 
 bool HasProblems(const TCheckReport& report) {
-    return std::any_of(report.begin(), report.end(), [](const TCheckLine& l) { return !l.isHeader; });
+    return std::any_of(report.begin(), report.end(),
+                       [](const TCheckLine& l) { return !l.isHeader; });
 }
 
 namespace {
@@ -259,9 +281,11 @@ RowChange changesOf(const db::Query& q, int row, const std::string& label,
     for (const auto& a : wanted) {
         const db::Value& old = at(q, row, q.fieldIndex(a.column));
         if (old == a.value) continue;
-        auto shown = [&](const db::Value& v) { return kYesNoColumns.count(a.column) ? yesNo(v) : toText(v); };
-        change.line += (change.set.empty() ? label + ": " : "; ") + a.column + " " + shown(old) + " -> " +
-                       shown(a.value);
+        auto shown = [&](const db::Value& v) {
+            return kYesNoColumns.count(a.column) ? yesNo(v) : toText(v);
+        };
+        change.line += (change.set.empty() ? label + ": " : "; ") + a.column + " " + shown(old) +
+                       " -> " + shown(a.value);
         change.set.push_back(a);
     }
     return change;
@@ -278,7 +302,9 @@ void write(db::Connection& c, const char* table, const db::Value& id, const RowC
     c.execute(sql + " WHERE ID = ?", params);
 }
 
-db::Value yes(bool on) { return std::int64_t{on ? 1 : 0}; }
+db::Value yes(bool on) {
+    return std::int64_t{on ? 1 : 0};
+}
 
 }  // namespace
 
@@ -290,8 +316,9 @@ TRewriteResult RewriteTasks(db::Connection& connection, bool rename, bool resize
     // Every course-plan task once, by the task it points to, in row order; a rewrite of one
     // task changes none of another's.
     db::Query plans(connection);
-    plans.open("SELECT ID, 任务编号, 班号, 排课任务编号, 是否单班, 是否合班, 合班备注, 排课班, 排课人数, "
-               "是否设置, 备注 FROM CoursePlanTask ORDER BY ID");
+    plans.open(
+        "SELECT ID, 任务编号, 班号, 排课任务编号, 是否单班, 是否合班, 合班备注, 排课班, 排课人数, "
+        "是否设置, 备注 FROM CoursePlanTask ORDER BY ID");
     std::unordered_map<std::string, std::vector<int>> plansOf;
     const int planTaskField = plans.fieldIndex("排课任务编号");
     for (int r = 0; r < plans.rowCount(); ++r)
@@ -299,48 +326,59 @@ TRewriteResult RewriteTasks(db::Connection& connection, bool rename, bool resize
             plansOf[toText(at(plans, r, planTaskField))].push_back(r);
     const std::vector<int> none;
     TCoursePlanTaskDBProcess store(connection);
+    db::Batch batch(connection);
 
-    for (int r = 0; r < tasks.rowCount(); ++r, ++result.rowsWalked) {
-        const db::Value& code = at(tasks, r, tasks.fieldIndex("编号"));
-        const auto found = db::isNull(code) ? plansOf.end() : plansOf.find(toText(code));
-        const std::vector<int>& rows = found == plansOf.end() ? none : found->second;
+    try {
+        for (int r = 0; r < tasks.rowCount(); ++r, ++result.rowsWalked) {
+            const db::Value& code = at(tasks, r, tasks.fieldIndex("编号"));
+            const auto found = db::isNull(code) ? plansOf.end() : plansOf.find(toText(code));
+            const std::vector<int>& rows = found == plansOf.end() ? none : found->second;
 
-        std::vector<std::string> codes;
-        std::string joined;
-        for (int p : rows) {
-            codes.push_back(toText(at(plans, p, plans.fieldIndex("任务编号"))));
-            joined += (codes.size() == 1 ? "" : ",") + codes.back();
+            std::vector<std::string> codes;
+            std::string joined;
+            for (int p : rows) {
+                codes.push_back(toText(at(plans, p, plans.fieldIndex("任务编号"))));
+                joined += (codes.size() == 1 ? "" : ",") + codes.back();
+            }
+            std::string name = "空";
+            int size = 0;
+            if (!rows.empty()) store.GetCombinedClassName(codes, name, size);
+            const bool combined = rows.size() >= 2;
+
+            std::vector<std::pair<db::Value, RowChange>> planChanges;
+            for (std::size_t i = 0; i < rows.size(); ++i) {
+                const int p = rows[i];
+                std::vector<Assignment> wanted = {{"是否合班", yes(combined)},
+                                                  {"是否单班", yes(!combined)}};
+                if (rename) wanted.push_back({"排课班", name});
+                if (resize) wanted.push_back({"排课人数", std::int64_t{size}});
+                wanted.push_back({"是否设置", yes(true)});
+                RowChange change = changesOf(plans, p, "开课任务 " + codes[i], wanted);
+                if (!change.set.empty())
+                    planChanges.emplace_back(at(plans, p, 0), std::move(change));
+            }
+            std::vector<Assignment> wanted = {{"任务编号", joined}, {"是否合班", yes(combined)}};
+            if (rename || name == "空") wanted.push_back({"排课班", name});
+            if (resize || size == 0) wanted.push_back({"排课人数", std::int64_t{size}});
+            const RowChange taskChange = changesOf(tasks, r, "排课任务 " + toText(code), wanted);
+            if (planChanges.empty() && taskChange.set.empty()) continue;
+
+            db::Transaction row = batch.unit();
+            for (const auto& [id, change] : planChanges)
+                write(connection, "CoursePlanTask", id, change);
+            if (!taskChange.set.empty()) write(connection, "CrcTask", at(tasks, r, 0), taskChange);
+            row.commit();
+            batch.unitDone();
+            for (const auto& [id, change] : planChanges) result.changes.push_back(change.line);
+            if (!taskChange.set.empty()) result.changes.push_back(taskChange.line);
+            result.coursePlanTasksChanged += static_cast<int>(planChanges.size());
+            result.tasksChanged += taskChange.set.empty() ? 0 : 1;
         }
-        std::string name = "空";
-        int size = 0;
-        if (!rows.empty()) store.GetCombinedClassName(codes, name, size);
-        const bool combined = rows.size() >= 2;
-
-        std::vector<std::pair<db::Value, RowChange>> planChanges;
-        for (std::size_t i = 0; i < rows.size(); ++i) {
-            const int p = rows[i];
-            std::vector<Assignment> wanted = {{"是否合班", yes(combined)}, {"是否单班", yes(!combined)}};
-            if (rename) wanted.push_back({"排课班", name});
-            if (resize) wanted.push_back({"排课人数", std::int64_t{size}});
-            wanted.push_back({"是否设置", yes(true)});
-            RowChange change = changesOf(plans, p, "开课任务 " + codes[i], wanted);
-            if (!change.set.empty()) planChanges.emplace_back(at(plans, p, 0), std::move(change));
-        }
-        std::vector<Assignment> wanted = {{"任务编号", joined}, {"是否合班", yes(combined)}};
-        if (rename || name == "空") wanted.push_back({"排课班", name});
-        if (resize || size == 0) wanted.push_back({"排课人数", std::int64_t{size}});
-        const RowChange taskChange = changesOf(tasks, r, "排课任务 " + toText(code), wanted);
-        if (planChanges.empty() && taskChange.set.empty()) continue;
-
-        db::Transaction transaction(connection);
-        for (const auto& [id, change] : planChanges) write(connection, "CoursePlanTask", id, change);
-        if (!taskChange.set.empty()) write(connection, "CrcTask", at(tasks, r, 0), taskChange);
-        transaction.commit();
-        for (const auto& [id, change] : planChanges) result.changes.push_back(change.line);
-        if (!taskChange.set.empty()) result.changes.push_back(taskChange.line);
-        result.coursePlanTasksChanged += static_cast<int>(planChanges.size());
-        result.tasksChanged += taskChange.set.empty() ? 0 : 1;
+    } catch (...) {
+        batch.keepDone();  // the tasks before the error stay rewritten
+        throw;
     }
+    batch.finish();
     return result;
 }
 
@@ -352,37 +390,52 @@ TRewriteResult RewriteTimetable(db::Connection& connection) {
     db::Query tasks(connection);
     tasks.open("SELECT 编号, 备注 FROM CrcTask");
     const auto taskByCode = rowsByKey(tasks, 0);
-    const int placedField = cells.fieldIndex("是否已排"), codeField = cells.fieldIndex("排课任务编号"),
-              memoField = cells.fieldIndex("备注");
+    const int placedField = cells.fieldIndex("是否已排"),
+              codeField = cells.fieldIndex("排课任务编号"), memoField = cells.fieldIndex("备注");
     const std::string mark = kOccupancyMark;
+    db::Batch batch(connection);
 
-    for (int r = 0; r < cells.rowCount(); ++r, ++result.rowsWalked) {
-        const std::string code = toText(at(cells, r, codeField));
-        const std::string memo = toText(at(cells, r, memoField));
-        std::vector<Assignment> wanted;
-        if (db::toBool(at(cells, r, placedField))) {
-            const auto task = taskByCode.find(code);
-            if (task != taskByCode.end()) {
-                wanted.push_back({"排课权重", std::int64_t{100}});
-                // An occupancy mark set by hand outlives its task only if it is kept here.
-                if (!contains(memo, mark)) wanted.push_back({"备注", at(tasks, task->second, 1)});
-            } else if (contains(memo, mark)) {
-                wanted = {{"排课权重", std::int64_t{100}}, {"排课任务编号", std::string()}};
+    try {
+        for (int r = 0; r < cells.rowCount(); ++r, ++result.rowsWalked) {
+            const std::string code = toText(at(cells, r, codeField));
+            const std::string memo = toText(at(cells, r, memoField));
+            std::vector<Assignment> wanted;
+            if (db::toBool(at(cells, r, placedField))) {
+                const auto task = taskByCode.find(code);
+                if (task != taskByCode.end()) {
+                    wanted.push_back({"排课权重", std::int64_t{100}});
+                    // An occupancy mark set by hand outlives its task only if it is kept here.
+                    if (!contains(memo, mark))
+                        wanted.push_back({"备注", at(tasks, task->second, 1)});
+                } else if (contains(memo, mark)) {
+                    wanted = {{"排课权重", std::int64_t{100}}, {"排课任务编号", std::string()}};
+                } else {
+                    wanted = {{"排课权重", std::int64_t{0}},
+                              {"备注", code},
+                              {"排课任务编号", std::string()},
+                              {"是否已排", yes(false)}};
+                }
+            } else if (!code.empty()) {
+                wanted = {{"排课任务编号", std::string()},
+                          {"排课权重", std::int64_t{0}},
+                          {"备注", std::string()}};
             } else {
-                wanted = {{"排课权重", std::int64_t{0}}, {"备注", code}, {"排课任务编号", std::string()},
-                          {"是否已排", yes(false)}};
+                continue;
             }
-        } else if (!code.empty()) {
-            wanted = {{"排课任务编号", std::string()}, {"排课权重", std::int64_t{0}}, {"备注", std::string()}};
-        } else {
-            continue;
+            const RowChange change = changesOf(cells, r, "课表 " + toText(at(cells, r, 1)), wanted);
+            if (change.set.empty()) continue;
+            db::Transaction row = batch.unit();
+            write(connection, "Curriculum", at(cells, r, 0), change);
+            row.commit();
+            batch.unitDone();
+            result.changes.push_back(change.line);
+            ++result.cellsChanged;
         }
-        const RowChange change = changesOf(cells, r, "课表 " + toText(at(cells, r, 1)), wanted);
-        if (change.set.empty()) continue;
-        write(connection, "Curriculum", at(cells, r, 0), change);  // one row, one statement
-        result.changes.push_back(change.line);
-        ++result.cellsChanged;
+    } catch (...) {
+        batch.keepDone();  // the cells before the error stay rewritten
+        throw;
     }
+    batch.finish();
     return result;
 }
 

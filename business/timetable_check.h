@@ -1,9 +1,9 @@
 #pragma once
 // The check of the timetable against its tasks and the rewrites of their derived columns,
 // shared by the check window and the headless tool. The reports are lines of text under
-// section headers; yes/no values are written "-1" and "0". The rewrites save row by row,
-// each row with the rows it carries along in one transaction, so a run that stops half way
-// keeps the rows before it.
+// section headers; yes/no values are written "-1" and "0". The rewrites write each row with
+// the rows it carries along whole (a savepoint of its own), committed in batches of a few
+// hundred, so a run that stops half way keeps the batches before it and can be run again.
 #include <string>
 #include <vector>
 

@@ -8,6 +8,7 @@
 #include "business/demo_college.h"
 #include "business/teaching_groups.h"
 #include "business/timetable_check.h"
+#include "business/timetable_check.h"
 #include "business/working_context.h"
 #include "db/names.h"
 #include "db/query.h"
@@ -142,6 +143,34 @@ TEST_F(CrashTest, SettingTeachingGroupsKeepsWhatWasSetAndFinishesWhenRunAgain) {
     const FileState finished = stateOf(reference);
     ASSERT_GT(finished.crcTasks.size(), 50u);
     killAndResume(start, setEverySingleGroup, finished, false);
+}
+
+// The rebuild of tasks and timetable ("重写所有信息") on the demo college, where it rewrites
+// the remark of every placed cell whose task has one.
+void rebuildAll(const std::string& path) {
+    db::Connection c;
+    openOn(c, path);
+    business::RewriteTasks(c, true, true);
+    business::RewriteTimetable(c);
+}
+
+TEST_F(CrashTest, ARebuildKeepsWholeRowsAndFinishesWhenRunAgain) {
+    const std::string start = dir.file("start.dat");
+    business::createCollege(start, business::CollegeKind::Demo);
+    const std::string reference = copyOf(start, 100);
+    rebuildAll(reference);
+    const FileState finished = stateOf(reference);
+    db::Connection c;
+    openOn(c, reference);
+    const auto cells = rowsOf(c, "SELECT * FROM Curriculum ORDER BY ID");
+    c.close();
+    killAndResume(start, rebuildAll, finished, false);
+    // The timetable too ends as an uninterrupted rebuild leaves it.
+    for (int k = 0; k < kKills; ++k) {
+        db::Connection resumed;
+        openOn(resumed, dir.file("run" + std::to_string(k) + ".dat"));
+        EXPECT_EQ(rowsOf(resumed, "SELECT * FROM Curriculum ORDER BY ID"), cells) << "kill " << k;
+    }
 }
 
 }  // namespace
