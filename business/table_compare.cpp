@@ -1,0 +1,192 @@
+#include "business/table_compare.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+
+#include "db/query.h"
+
+namespace business {
+
+namespace {
+
+namespace kind = compare_kind;
+
+// Keys match with ASCII case ignored, as the row sets' look-ups do.
+std::string keyOf(const db::Value& v) {
+    std::string text = db::toText(v);
+    for (char& c : text)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return text;
+}
+
+std::int64_t integerKey(const db::Value& v, const std::string& keyField) {
+    if (auto i = std::get_if<std::int64_t>(&v)) return *i;
+    if (auto d = std::get_if<double>(&v); d && *d == std::floor(*d) && std::fabs(*d) < 1e15)
+        return static_cast<std::int64_t>(*d);
+    if (auto s = std::get_if<std::string>(&v)) {
+        std::int64_t i = 0;
+        const auto [end, ec] = std::from_chars(s->data(), s->data() + s->size(), i);
+        if (ec == std::errc() && end == s->data() + s->size()) return i;
+    }
+    throw db::Error("键值不是整数，无法比较：" + keyField + " " + db::toText(v));
+}
+
+// Two nulls are equal, a null and a value are not; numbers by value, texts exactly.
+bool sameValue(const db::Value& a, const db::Value& b) {
+    if (db::isNull(a) || db::isNull(b)) return db::isNull(a) == db::isNull(b);
+    return db::compareValues(a, b) == 0;
+}
+
+}  // namespace
+
+std::string TCompareResult::StatusText() const {
+    return "B中比较记录 " + std::to_string(comparedB) + ",新记录 " + std::to_string(onlyInB.size()) +
+           "条;" + "A中比较记录 " + std::to_string(comparedA()) + ",新记录 " +
+           std::to_string(onlyInA.size()) + ",不等记录 " + std::to_string(unequal.size()) +
+           ",相等记录 " + std::to_string(equal.size());
+}
+
+std::string TCompareResult::DifferenceCountText() const {
+    return "共" + std::to_string(unequal.size()) + "条";
+}
+
+const TCompareResult::Line* TCompareResult::findLine(std::int64_t lineId) const {
+    const auto it = lineIndex.find(lineId);
+    return it == lineIndex.end() ? nullptr : &lines[it->second];
+}
+
+std::vector<std::string> ListKeyColumns(db::Connection& connection, const std::string& table) {
+    return connection.primaryKeyColumns(table);
+}
+
+std::string RequireComparableTable(db::Connection& a, db::Connection& b, const std::string& table) {
+    if (table.empty() || !a.hasObject(table)) throw db::Error("主库A没有这个表：" + table);
+    if (!b.hasObject(table)) throw db::Error("从库B没有这个表：" + table);
+    return table;
+}
+
+TCompareResult CompareRows(const db::RowSet& a, const db::RowSet& b, const std::string& table,
+                           const std::string& keyField) {
+    if (keyField.empty()) throw db::Error("表 " + table + " 没有主键列，无法比较");
+    const int keyA = a.fieldIndex(keyField);
+    const auto foundKeyB = b.findField(keyField);
+    if (!foundKeyB) throw db::Error("表B没有键字段：" + keyField);
+    const int keyB = *foundKeyB;
+    const int n = a.fieldCount();
+    if (b.fieldCount() < n) throw db::Error("表B的字段少于表A，无法比较：" + table);
+
+    TCompareResult result;
+    result.table = table;
+    result.keyField = keyField;
+    result.columnsA = a.fieldNames();
+    result.columnsB = b.fieldNames();
+    result.differingColumns.assign(n, false);
+
+    // Keys of each side, and LineIDs that never meet: a row only in B is raised above every key.
+    std::unordered_map<std::string, int> rowOfA, rowOfB;
+    rowOfA.reserve(a.rowCount());
+    rowOfB.reserve(b.rowCount());
+    std::int64_t largest = 0;
+    for (int r = 0; r < a.rowCount(); ++r) {
+        rowOfA.emplace(keyOf(a.valueAt(r, keyA)), r);
+        largest = std::max<std::int64_t>(largest, std::llabs(integerKey(a.valueAt(r, keyA), keyField)));
+    }
+    for (int r = 0; r < b.rowCount(); ++r) {
+        rowOfB.emplace(keyOf(b.valueAt(r, keyB)), r);
+        if (!rowOfA.count(keyOf(b.valueAt(r, keyB))))
+            largest = std::max<std::int64_t>(largest, std::llabs(integerKey(b.valueAt(r, keyB), keyField)));
+    }
+    while (result.onlyInBOffset <= largest) result.onlyInBOffset *= 10;
+
+    std::vector<std::string> columns = {"LineID", "Comp"};
+    for (int i = 0; i < n; ++i) {
+        columns.push_back(result.columnsA[i]);
+        columns.push_back("B." + result.columnsB[i]);
+    }
+    result.rows = std::make_unique<db::RowSet>(columns);
+    db::RowSet& out = *result.rows;
+    const auto addLine = [&](std::int64_t lineId, const char* comp, db::Value keyOfA,
+                             db::Value keyOfB) {
+        result.lineIndex.emplace(lineId, result.lines.size());
+        result.lines.push_back({lineId, comp, std::move(keyOfA), std::move(keyOfB)});
+        out.field(0).set(lineId);
+        out.field(1).set(std::string(comp));
+        out.post();
+    };
+
+    for (int r = 0; r < b.rowCount(); ++r) {
+        ++result.comparedB;
+        const db::Value& key = b.valueAt(r, keyB);
+        const std::string text = db::toText(key);
+        if (rowOfA.count(keyOf(key))) {
+            result.keysB.push_back({text, false, false});
+            continue;
+        }
+        result.differences.push_back("表B多记录:" + keyField + text);
+        result.keysB.push_back({text, false, true});
+        const std::int64_t lineId = integerKey(key, keyField) + result.onlyInBOffset;
+        out.append();
+        for (int i = 0; i < n; ++i) out.field(3 + 2 * i).set(b.valueAt(r, i));
+        addLine(lineId, kind::kOnlyInB, {}, key);
+        result.onlyInB.push_back(lineId);
+    }
+
+    for (int r = 0; r < a.rowCount(); ++r) {
+        const db::Value& key = a.valueAt(r, keyA);
+        const std::string text = db::toText(key);
+        const std::int64_t lineId = integerKey(key, keyField);
+        out.append();
+        const auto match = rowOfB.find(keyOf(key));
+        if (match == rowOfB.end()) {
+            result.differences.push_back("表A多:" + keyField);
+            for (int i = 0; i < n; ++i) out.field(2 + 2 * i).set(a.valueAt(r, i));
+            addLine(lineId, kind::kOnlyInA, key, {});
+            result.onlyInA.push_back(lineId);
+            result.keysA.push_back({text, false, true});
+            continue;
+        }
+        const int rb = match->second;
+        out.field(2 + 2 * keyA).set(key);
+        if (keyB < n) out.field(3 + 2 * keyB).set(b.valueAt(rb, keyB));
+        std::string difference;
+        int unequalCount = 0;
+        for (int i = 0; i < n; ++i) {
+            const db::Value& va = a.valueAt(r, i);
+            const db::Value& vb = b.valueAt(rb, i);
+            if (sameValue(va, vb)) continue;
+            out.field(2 + 2 * i).set(va);
+            out.field(3 + 2 * i).set(vb);
+            difference += "," + result.columnsA[i] + ":" + "表A." + db::toText(va) + "-" + "表B." +
+                          db::toText(vb);
+            result.differingColumns[i] = true;
+            ++unequalCount;
+        }
+        const bool equal = unequalCount == 0;
+        addLine(lineId, equal ? kind::kEqual : kind::kUnequal, key, b.valueAt(rb, keyB));
+        (equal ? result.equal : result.unequal).push_back(lineId);
+        result.keysA.push_back({text, !equal, !equal});
+        if (!equal)
+            result.differences.push_back(keyField + ":" + text + difference + ",共" +
+                                         std::to_string(unequalCount) + "项");
+    }
+    out.first();
+    return result;
+}
+
+TCompareResult CompareTables(db::Connection& a, db::Connection& b, const std::string& table,
+                             const std::string& keyField) {
+    const std::string name = RequireComparableTable(a, b, table);
+    if (keyField.empty()) throw db::Error("表 " + table + " 没有主键列，无法比较");
+    const auto known = a.columnNames(name);
+    if (std::find(known.begin(), known.end(), keyField) == known.end())
+        throw db::Error("表 " + table + " 没有字段：" + keyField);
+    const std::string sql = "SELECT * FROM " + db::quoteName(name) + " ORDER BY " + db::quoteName(keyField);
+    db::Query rowsA(a), rowsB(b);
+    rowsA.open(sql);
+    rowsB.open(sql);
+    return CompareRows(rowsA, rowsB, name, keyField);
+}
+
+}  // namespace business
