@@ -17,6 +17,8 @@ int initTasksCommand(const Args& args);
 int planReportCommand(const Args& args);
 int checkCommand(const Args& args);
 int rebuildCommand(const Args& args);
+int mergeCommand(const Args& args);
+int compareCommand(const Args& args);
 
 // Thrown for a command line that does not fit the command; the dispatcher shows its usage.
 struct UsageError {
