@@ -6,6 +6,7 @@
 #include "windows/scheduling/crc_task_remain_window.h"
 #include "windows/scheduling/operate_record_window.h"
 #include "windows/scheduling/room_timetable_window.h"
+#include "windows/tools/crcs_merge_window.h"
 
 namespace app {
 
@@ -15,6 +16,7 @@ void registerWindows(TfrmMain& main) {
     using windows::scheduling::TfrmCrcTaskRemain;
     using windows::scheduling::TfrmOperateRecord;
     using windows::scheduling::TfrmRoomCrc;
+    using windows::tools::TfrmCrcsMerge;
     using Kind = WindowKind;
     WindowRegistry& registry = main.registry();
     registry.add("frmRoomCrc", [&main](QWidget* parent) { return new TfrmRoomCrc(main, parent); });
@@ -24,6 +26,7 @@ void registerWindows(TfrmMain& main) {
     registry.add("frmCoursePlanTask", [&main](QWidget* parent) { return new TfrmCoursePlanTask(main, parent); });
     registry.add(Kind{"frmOperateRecord", Kind::Reuse::Single, Kind::Show::Normal, Kind::Errors::Ignored},
                  [&main](QWidget* parent) { return new TfrmOperateRecord(main, parent); });
+    registry.add("frmCrcsMerge", [&main](QWidget* parent) { return new TfrmCrcsMerge(main, parent); });
 }
 
 }  // namespace app

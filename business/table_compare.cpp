@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 
 #include "db/query.h"
@@ -57,6 +58,48 @@ const TCompareResult::Line* TCompareResult::findLine(std::int64_t lineId) const 
     return it == lineIndex.end() ? nullptr : &lines[it->second];
 }
 
+std::vector<TCompareKey> KeysOfCategory(const std::vector<TCompareKey>& keys, TKeyCategory category) {
+    std::vector<TCompareKey> kept;
+    for (const auto& k : keys) {
+        const bool keep = category == TKeyCategory::All ||
+                          (category == TKeyCategory::Unequal && k.checked) ||
+                          (category == TKeyCategory::OnlyHere && k.checked != k.enabled) ||
+                          (category == TKeyCategory::Equal && !k.enabled);
+        if (keep) kept.push_back(k);
+    }
+    return kept;
+}
+
+void OpenRowsOfKeys(db::Query& rows, const std::string& table, const std::string& keyField,
+                    const std::vector<TCompareKey>& keys) {
+    db::Connection& c = rows.connection();
+    const auto known = c.columnNames(table);
+    if (!c.hasObject(table) || std::find(known.begin(), known.end(), keyField) == known.end())
+        throw db::Error("表 " + table + " 没有字段：" + keyField);
+    const std::string select = "SELECT * FROM " + db::quoteName(table);
+    if (keys.empty()) {
+        rows.open(select);
+        return;
+    }
+    std::string list = "[";
+    for (const auto& k : keys) {
+        list += list.size() > 1 ? ",\"" : "\"";
+        for (unsigned char ch : k.text) {
+            if (ch == '"' || ch == '\\') list += '\\';
+            if (ch < 0x20) {
+                char escaped[8];
+                std::snprintf(escaped, sizeof escaped, "\\u%04x", ch);
+                list += escaped;
+            } else {
+                list += static_cast<char>(ch);
+            }
+        }
+        list += '"';
+    }
+    rows.open(select + " WHERE " + db::quoteName(keyField) + " IN (SELECT value FROM json_each(?))",
+              {list + "]"});
+}
+
 std::vector<std::string> ListKeyColumns(db::Connection& connection, const std::string& table) {
     return connection.primaryKeyColumns(table);
 }
@@ -68,7 +111,7 @@ std::string RequireComparableTable(db::Connection& a, db::Connection& b, const s
 }
 
 TCompareResult CompareRows(const db::RowSet& a, const db::RowSet& b, const std::string& table,
-                           const std::string& keyField) {
+                           const std::string& keyField, TCompareTable& comparison) {
     if (keyField.empty()) throw db::Error("表 " + table + " 没有主键列，无法比较");
     const int keyA = a.fieldIndex(keyField);
     const auto foundKeyB = b.findField(keyField);
@@ -105,15 +148,15 @@ TCompareResult CompareRows(const db::RowSet& a, const db::RowSet& b, const std::
         columns.push_back(result.columnsA[i]);
         columns.push_back("B." + result.columnsB[i]);
     }
-    result.rows = std::make_unique<db::RowSet>(columns);
-    db::RowSet& out = *result.rows;
-    const auto addLine = [&](std::int64_t lineId, const char* comp, db::Value keyOfA,
-                             db::Value keyOfB) {
+    const std::size_t width = columns.size();
+    std::vector<db::Row> out;
+    out.reserve(a.rowCount() + b.rowCount());
+    const auto addLine = [&](db::Row& row, std::int64_t lineId, const char* comp,
+                             db::Value keyOfA, db::Value keyOfB) {
+        row[0] = lineId;
+        row[1] = std::string(comp);
         result.lineIndex.emplace(lineId, result.lines.size());
         result.lines.push_back({lineId, comp, std::move(keyOfA), std::move(keyOfB)});
-        out.field(0).set(lineId);
-        out.field(1).set(std::string(comp));
-        out.post();
     };
 
     for (int r = 0; r < b.rowCount(); ++r) {
@@ -127,9 +170,9 @@ TCompareResult CompareRows(const db::RowSet& a, const db::RowSet& b, const std::
         result.differences.push_back("表B多记录:" + keyField + text);
         result.keysB.push_back({text, false, true});
         const std::int64_t lineId = integerKey(key, keyField) + result.onlyInBOffset;
-        out.append();
-        for (int i = 0; i < n; ++i) out.field(3 + 2 * i).set(b.valueAt(r, i));
-        addLine(lineId, kind::kOnlyInB, {}, key);
+        db::Row& row = out.emplace_back(width);
+        for (int i = 0; i < n; ++i) row[3 + 2 * i] = b.valueAt(r, i);
+        addLine(row, lineId, kind::kOnlyInB, {}, key);
         result.onlyInB.push_back(lineId);
     }
 
@@ -137,46 +180,46 @@ TCompareResult CompareRows(const db::RowSet& a, const db::RowSet& b, const std::
         const db::Value& key = a.valueAt(r, keyA);
         const std::string text = db::toText(key);
         const std::int64_t lineId = integerKey(key, keyField);
-        out.append();
+        db::Row& row = out.emplace_back(width);
         const auto match = rowOfB.find(keyOf(key));
         if (match == rowOfB.end()) {
             result.differences.push_back("表A多:" + keyField);
-            for (int i = 0; i < n; ++i) out.field(2 + 2 * i).set(a.valueAt(r, i));
-            addLine(lineId, kind::kOnlyInA, key, {});
+            for (int i = 0; i < n; ++i) row[2 + 2 * i] = a.valueAt(r, i);
+            addLine(row, lineId, kind::kOnlyInA, key, {});
             result.onlyInA.push_back(lineId);
             result.keysA.push_back({text, false, true});
             continue;
         }
         const int rb = match->second;
-        out.field(2 + 2 * keyA).set(key);
-        if (keyB < n) out.field(3 + 2 * keyB).set(b.valueAt(rb, keyB));
+        row[2 + 2 * keyA] = key;
+        if (keyB < n) row[3 + 2 * keyB] = b.valueAt(rb, keyB);
         std::string difference;
         int unequalCount = 0;
         for (int i = 0; i < n; ++i) {
             const db::Value& va = a.valueAt(r, i);
             const db::Value& vb = b.valueAt(rb, i);
             if (sameValue(va, vb)) continue;
-            out.field(2 + 2 * i).set(va);
-            out.field(3 + 2 * i).set(vb);
+            row[2 + 2 * i] = va;
+            row[3 + 2 * i] = vb;
             difference += "," + result.columnsA[i] + ":" + "表A." + db::toText(va) + "-" + "表B." +
                           db::toText(vb);
             result.differingColumns[i] = true;
             ++unequalCount;
         }
         const bool equal = unequalCount == 0;
-        addLine(lineId, equal ? kind::kEqual : kind::kUnequal, key, b.valueAt(rb, keyB));
+        addLine(row, lineId, equal ? kind::kEqual : kind::kUnequal, key, b.valueAt(rb, keyB));
         (equal ? result.equal : result.unequal).push_back(lineId);
         result.keysA.push_back({text, !equal, !equal});
         if (!equal)
             result.differences.push_back(keyField + ":" + text + difference + ",共" +
                                          std::to_string(unequalCount) + "项");
     }
-    out.first();
+    comparison.Fill(std::move(columns), std::move(out));
     return result;
 }
 
 TCompareResult CompareTables(db::Connection& a, db::Connection& b, const std::string& table,
-                             const std::string& keyField) {
+                             const std::string& keyField, TCompareTable& comparison) {
     const std::string name = RequireComparableTable(a, b, table);
     if (keyField.empty()) throw db::Error("表 " + table + " 没有主键列，无法比较");
     const auto known = a.columnNames(name);
@@ -186,7 +229,7 @@ TCompareResult CompareTables(db::Connection& a, db::Connection& b, const std::st
     db::Query rowsA(a), rowsB(b);
     rowsA.open(sql);
     rowsB.open(sql);
-    return CompareRows(rowsA, rowsB, name, keyField);
+    return CompareRows(rowsA, rowsB, name, keyField, comparison);
 }
 
 }  // namespace business

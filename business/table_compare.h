@@ -5,12 +5,12 @@
 // ("!>") or only in A ("<!"). Keys are matched through hash maps, so the compare is linear
 // in the rows of both sides.
 #include <cstdint>
-#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
 #include "db/connection.h"
+#include "db/query.h"
 #include "db/rowset.h"
 
 namespace business {
@@ -23,6 +23,15 @@ inline constexpr const char* kOnlyInB = "!>";
 inline constexpr const char* kOnlyInA = "<!";
 }  // namespace compare_kind
 
+// The comparison table: an in-memory row set that each compare fills anew, so that a grid
+// showing it stays attached.
+class TCompareTable : public db::RowSet {
+public:
+    void Fill(std::vector<std::string> columns, std::vector<db::Row> rows) {
+        load(std::move(columns), std::move(rows));
+    }
+};
+
 // An entry of a key list: the check mark and the enabled state record its class.
 struct TCompareKey {
     std::string text;
@@ -33,8 +42,6 @@ struct TCompareKey {
 struct TCompareResult {
     std::string table;
     std::string keyField;
-    // `LineID`, `Comp`, then for each column position of A its name and "B." + B's name.
-    std::unique_ptr<db::RowSet> rows;
     std::vector<std::string> columnsA, columnsB;
     // A row only in B has the LineID of its key plus this: 10000, or the first power of ten
     // above every key of both sides, so that no two rows share a LineID.
@@ -42,7 +49,7 @@ struct TCompareResult {
 
     // For each column position of A: whether some unequal row differs there.
     std::vector<bool> differingColumns;
-    // Key and category of each comparison row, in the order of `rows` as built.
+    // Key and category of each comparison row, in the order the comparison table was filled.
     struct Line {
         std::int64_t lineId = 0;
         std::string comp;
@@ -68,6 +75,16 @@ struct TCompareResult {
     std::unordered_map<std::int64_t, std::size_t> lineIndex;  // LineID -> place in `lines`
 };
 
+// The choices of the key lists' category groups: "><" the unequal rows, "?*" the rows only
+// on that side, "==" the equal rows (for B: the rows also in A), "All" every row.
+enum class TKeyCategory { Unequal, OnlyHere, Equal, All };
+std::vector<TCompareKey> KeysOfCategory(const std::vector<TCompareKey>& keys, TKeyCategory category);
+
+// Opens the table's rows whose key is one of these on `rows`, or every row when there is
+// none; the keys are one bound parameter, however many they are.
+void OpenRowsOfKeys(db::Query& rows, const std::string& table, const std::string& keyField,
+                    const std::vector<TCompareKey>& keys);
+
 // The table's primary-key columns in key order; empty for a view or a table without one.
 std::vector<std::string> ListKeyColumns(db::Connection& connection, const std::string& table);
 
@@ -76,13 +93,15 @@ std::vector<std::string> ListKeyColumns(db::Connection& connection, const std::s
 std::string RequireComparableTable(db::Connection& a, db::Connection& b, const std::string& table);
 
 // Compares the rows the two row sets show, in their order (the windows order them by the
-// key first). Throws db::Error when there is no key column, B has fewer columns than A or
-// lacks the key, or a key of A does not read as an integer.
+// key first), and fills the comparison table: `LineID`, `Comp`, then for each column
+// position of A its name and "B." + B's name. Throws db::Error, leaving the comparison
+// table as it was, when there is no key column, B has fewer columns than A or lacks the
+// key, or a key does not read as an integer.
 TCompareResult CompareRows(const db::RowSet& a, const db::RowSet& b, const std::string& table,
-                           const std::string& keyField);
+                           const std::string& keyField, TCompareTable& comparison);
 
 // Both files' rows of the table, ordered by the key, compared.
 TCompareResult CompareTables(db::Connection& a, db::Connection& b, const std::string& table,
-                             const std::string& keyField);
+                             const std::string& keyField, TCompareTable& comparison);
 
 }  // namespace business

@@ -78,7 +78,9 @@ int compareCommand(const Args& args) {
     openFile(b, args[1]);
     const std::string table = business::RequireComparableTable(a, b, args[2]);
     const auto keys = business::ListKeyColumns(a, table);
-    const auto result = business::CompareTables(a, b, table, keys.empty() ? "" : keys.front());
+    business::TCompareTable comparison;
+    const auto result =
+        business::CompareTables(a, b, table, keys.empty() ? "" : keys.front(), comparison);
     for (const auto& d : result.differences) std::cout << d << '\n';
     std::cout << result.StatusText() << '\n';
 

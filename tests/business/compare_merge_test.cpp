@@ -16,17 +16,17 @@ using business::TUpdateRestriction;
 class CompareMergeTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        const char* table =
+        const char* ddl =
             "CREATE TABLE T (ID INTEGER PRIMARY KEY, 课程 TEXT, 备注 TEXT, 标志 BOOLEAN, 数量 INTEGER, 名称 VARCHAR(4))";
-        a.connection.execute(table);
-        b.connection.execute(table);
+        a.connection.execute(ddl);
+        b.connection.execute(ddl);
         a.connection.executeScript(
             "INSERT INTO T VALUES (1, '数学', NULL, 0, 0, 'ab'), (2, 'Java', 'x', 1, 3, 'cd'),"
             " (3, '体育', '', 0, 0, 'ef'), (4, '化学', '', 0, 0, '数据结构');");
         b.connection.executeScript(
             "INSERT INTO T VALUES (1, '语文', 'b1', 1, 5, 'AB'), (2, 'C''s', 'b2', 0, 6, 'CD'),"
             " (3, '体育', '', 0, 0, 'ef'), (5, '物理', 'new', 1, 2, 'gh');");
-        compare = business::CompareTables(a.connection, b.connection, "T", "ID");
+        compare = business::CompareTables(a.connection, b.connection, "T", "ID", table);
     }
     std::string rowOfA(int id) {
         return db::toText(a.connection.scalar(
@@ -37,6 +37,7 @@ protected:
 
     testing_support::ScratchDatabase a{testing_support::ScratchDatabase::Kind::Plain};
     testing_support::ScratchDatabase b{testing_support::ScratchDatabase::Kind::Plain};
+    business::TCompareTable table;
     business::TCompareResult compare;
     const std::vector<std::string> allColumns = {"ID", "课程", "备注", "标志", "数量", "名称"};
 };
@@ -126,7 +127,7 @@ TEST_F(CompareMergeTest, MarkDeletedKeepsAFullValueAtItsWidth) {
     a.connection.execute("CREATE TABLE U (ID INTEGER PRIMARY KEY, 数量 INTEGER, 名称 VARCHAR(4))");
     b.connection.execute("CREATE TABLE U (ID INTEGER PRIMARY KEY, 数量 INTEGER, 名称 VARCHAR(4))");
     a.connection.execute("INSERT INTO U VALUES (1, 1, '数据结构'), (2, 2, 'C语言')");
-    const auto u = business::CompareTables(a.connection, b.connection, "U", "ID");
+    const auto u = business::CompareTables(a.connection, b.connection, "U", "ID", table);
     business::TCompareMerge mergeU(a.connection, b.connection, u);
     mergeU.MarkDeleted(1);
     mergeU.MarkDeleted(2);

@@ -34,13 +34,14 @@ class TableCompareTest : public ::testing::Test {
 protected:
     testing_support::ScratchDatabase a{testing_support::ScratchDatabase::Kind::Plain};
     testing_support::ScratchDatabase b{testing_support::ScratchDatabase::Kind::Plain};
+    business::TCompareTable table;
 };
 
 TEST_F(TableCompareTest, IdenticalFilesGiveOnlyEqualRows) {
     testing_support::ScratchDatabase ca, cb;
     testing_support::fillSmallCollege(ca.connection);
     testing_support::fillSmallCollege(cb.connection);
-    const auto result = business::CompareTables(ca.connection, cb.connection, "CrcTask", "ID");
+    const auto result = business::CompareTables(ca.connection, cb.connection, "CrcTask", "ID", table);
     EXPECT_EQ(result.StatusText(),
               "B中比较记录 5,新记录 0条;A中比较记录 5,新记录 0,不等记录 0,相等记录 5");
     EXPECT_EQ(result.DifferenceCountText(), "共0条");
@@ -49,23 +50,23 @@ TEST_F(TableCompareTest, IdenticalFilesGiveOnlyEqualRows) {
     EXPECT_EQ(keyTexts(result.keysA), (std::vector<std::string>{"1001-d", "1002-d", "1003-d", "1004-d", "1005-d"}));
     EXPECT_EQ(keyTexts(result.keysB), keyTexts(result.keysA));
     // Equal rows show their key on both sides and nothing else.
-    EXPECT_EQ(result.rows->fieldNames()[2], "ID");
-    EXPECT_EQ(result.rows->fieldNames()[3], "B.ID");
-    EXPECT_EQ(result.rows->rowCount(), 5);
-    EXPECT_EQ(result.rows->displayText(0, 2) + "/" + result.rows->displayText(0, 3) + "/" +
-                  result.rows->displayText(0, 4),
+    EXPECT_EQ(table.fieldNames()[2], "ID");
+    EXPECT_EQ(table.fieldNames()[3], "B.ID");
+    EXPECT_EQ(table.rowCount(), 5);
+    EXPECT_EQ(table.displayText(0, 2) + "/" + table.displayText(0, 3) + "/" +
+                  table.displayText(0, 4),
               "1001/1001/");
 }
 
 TEST_F(TableCompareTest, DifferencesCategoriesAndKeyLists) {
-    const char* table = "CREATE TABLE T (ID INTEGER PRIMARY KEY, 课程 TEXT, 学分 REAL, 备注 TEXT)";
-    a.connection.execute(table);
-    b.connection.execute(table);
+    const char* ddl = "CREATE TABLE T (ID INTEGER PRIMARY KEY, 课程 TEXT, 学分 REAL, 备注 TEXT)";
+    a.connection.execute(ddl);
+    b.connection.execute(ddl);
     a.connection.executeScript(
         "INSERT INTO T VALUES (3, 'Java', 2, NULL), (5, '数学', 4, 'x'), (6, 'english', 1, ''), (8, '体育', 1, NULL);");
     b.connection.executeScript(
         "INSERT INTO T VALUES (3, 'Java', 2.0, NULL), (5, '语文', 4, 'x'), (6, 'English', 1, NULL), (7, '化学', 3, 'y');");
-    const auto result = business::CompareTables(a.connection, b.connection, "T", "ID");
+    const auto result = business::CompareTables(a.connection, b.connection, "T", "ID", table);
 
     EXPECT_EQ(result.differences, (std::vector<std::string>{
                                       "表B多记录:ID7",
@@ -73,7 +74,7 @@ TEST_F(TableCompareTest, DifferencesCategoriesAndKeyLists) {
                                       "ID:6,课程:表A.english-表B.English,备注:表A.-表B.,共2项",
                                       "表A多:ID",
                                   }));
-    EXPECT_EQ(rows(*result.rows), (std::vector<std::string>{
+    EXPECT_EQ(rows(table), (std::vector<std::string>{
                                       "10007|!>||7||化学||3||y",
                                       "3|=|3|3||||||",
                                       "5|*|5|5|数学|语文||||",
@@ -100,7 +101,7 @@ TEST_F(TableCompareTest, KeysMatchAsTextAndLineIdsNeverMeet) {
     b.connection.execute("CREATE TABLE T (ID INTEGER PRIMARY KEY, 名称 TEXT)");
     a.connection.execute("INSERT INTO T VALUES ('12', 'a'), ('10007', 'b')");
     b.connection.execute("INSERT INTO T VALUES (12, 'a'), (7, 'c')");
-    const auto result = business::CompareTables(a.connection, b.connection, "T", "ID");
+    const auto result = business::CompareTables(a.connection, b.connection, "T", "ID", table);
     EXPECT_EQ(result.onlyInBOffset, 100000);
     EXPECT_EQ(result.onlyInB, (std::vector<std::int64_t>{100007}));
     EXPECT_EQ(result.onlyInA, (std::vector<std::int64_t>{10007}));
@@ -120,18 +121,18 @@ TEST_F(TableCompareTest, CompareStopsWithAMessage) {
             EXPECT_NE(std::string(e.what()).find(text), std::string::npos) << e.what();
         }
     };
-    fails([&] { business::CompareTables(ca.connection, cb.connection, "vCrcRoom", ""); }, "没有主键列");
-    fails([&] { business::CompareTables(ca.connection, cb.connection, "NoSuch", "ID"); }, "主库A没有这个表");
-    fails([&] { business::CompareTables(ca.connection, cb.connection, "Room; DROP TABLE Room", "ID"); },
+    fails([&] { business::CompareTables(ca.connection, cb.connection, "vCrcRoom", "", table); }, "没有主键列");
+    fails([&] { business::CompareTables(ca.connection, cb.connection, "NoSuch", "ID", table); }, "主库A没有这个表");
+    fails([&] { business::CompareTables(ca.connection, cb.connection, "Room; DROP TABLE Room", "ID", table); },
           "没有这个表");
 
     a.connection.execute("CREATE TABLE T (ID INTEGER PRIMARY KEY, 名称 TEXT, 备注 TEXT)");
     b.connection.execute("CREATE TABLE T (ID INTEGER PRIMARY KEY, 名称 TEXT)");
-    fails([&] { business::CompareTables(a.connection, b.connection, "T", "ID"); }, "表B的字段少于表A");
+    fails([&] { business::CompareTables(a.connection, b.connection, "T", "ID", table); }, "表B的字段少于表A");
     a.connection.execute("CREATE TABLE U (K TEXT PRIMARY KEY)");
     b.connection.execute("CREATE TABLE U (K TEXT PRIMARY KEY)");
     a.connection.execute("INSERT INTO U VALUES ('abc')");
-    fails([&] { business::CompareTables(a.connection, b.connection, "U", "K"); }, "键值不是整数");
+    fails([&] { business::CompareTables(a.connection, b.connection, "U", "K", table); }, "键值不是整数");
 }
 
 }  // namespace
