@@ -18,7 +18,11 @@ void TdmData::RestoreLocalConnection() {
 }
 
 void PrepareProgramConnection(db::Connection& connection) {
-    connection.setOpenHook([](db::Connection& c) { db::schema::refreshCrosstabViews(c); });
+    connection.setOpenHook([](db::Connection& c) {
+        db::schema::checkProgramFile(c);
+        // A write-protected copy is still shown; its views stay as they were stored.
+        if (!c.isReadOnly()) db::schema::refreshCrosstabViews(c);
+    });
 }
 
 bool ConnectToDataFile(db::Connection& connection, const std::string& folder,

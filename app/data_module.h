@@ -33,8 +33,8 @@ private:
 bool ConnectToDataFile(db::Connection& connection, const std::string& folder,
                        const std::string& fileName);
 
-// What every connection to a program file does when it opens: bring the generated views
-// in step with the periods.
+// What every connection to a program file does when it opens: refuse a file that is not
+// the program's, then bring the generated views in step with the periods.
 void PrepareProgramConnection(db::Connection& connection);
 
 }  // namespace app

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QDropEvent>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 
 #include "app/data_module.h"
@@ -116,6 +117,27 @@ void BM_DropUntilShown(benchmark::State& state, business::CollegeKind kind, cons
     }
 }
 
+double residentMegabytes() {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("VmRSS:", 0) == 0) return std::stod(line.substr(6)) / 1024.0;  // given in kB
+    return 0;
+}
+
+// What the program holds in memory with the large college open in the room timetable and
+// the remaining tasks beside it. Run it in a process of its own
+// (--benchmark_filter=ResidentMemory), so that nothing else has grown the process first.
+void BM_ResidentMemory(benchmark::State& state) {
+    Program program(business::CollegeKind::Large, "tessory-bench-memory");
+    for (auto _ : state) {
+        program.main->openWindow("frmRoomCrc");
+        program.main->openWindow("frmCrcTaskRemain");
+        QApplication::processEvents();
+    }
+    state.counters["resident_MB"] = residentMegabytes();
+}
+
+BENCHMARK(BM_ResidentMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK_CAPTURE(BM_OpenRoomTimetable, Demo, business::CollegeKind::Demo, "tessory-bench-room-demo")
     ->Unit(benchmark::kMillisecond)->Iterations(10)->Repetitions(3)->ReportAggregatesOnly(true);
 BENCHMARK_CAPTURE(BM_OpenRoomTimetable, Large, business::CollegeKind::Large, "tessory-bench-room-large")

@@ -26,23 +26,6 @@ db::Params storedValues(const TCoursePlanTask& t) {
             t.FTeachingGroup, std::int64_t{t.FGroupSize}, yesNo(t.FIsSet)};
 }
 
-std::string trimmed(const std::string& text) {
-    const auto first = text.find_first_not_of(" \t");
-    if (first == std::string::npos) return "";
-    return text.substr(first, text.find_last_not_of(" \t") - first + 1);
-}
-
-std::vector<std::string> splitColumns(const std::string& columns) {
-    std::vector<std::string> names;
-    std::size_t start = 0;
-    for (;;) {
-        const auto comma = columns.find(',', start);
-        names.push_back(trimmed(columns.substr(start, comma - start)));
-        if (comma == std::string::npos) return names;
-        start = comma + 1;
-    }
-}
-
 std::int64_t rangeBase(const std::string& text, const std::string& dept) {
     std::int64_t base = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), base);
@@ -111,22 +94,10 @@ void TCoursePlanTaskDBProcess::ListTaskLines(const TCoursePlanTask& task, const 
                                              const std::string& extra,
                                              const db::Params& extraParams,
                                              std::vector<std::string>& list) {
-    const auto names = splitColumns(columns);
-    requireColumns(connection_, "vCoursePlanTask", names);
-    std::string select;
-    for (const auto& name : names) select += (select.empty() ? "" : ", ") + db::quoteName(name);
     db::Params params;
     const std::string where = BuildTaskFilter(task, extra, params);
     params.insert(params.end(), extraParams.begin(), extraParams.end());
-    lookup_.open("SELECT DISTINCT " + select + " FROM vCoursePlanTask" + where, params);
-    list.clear();
-    for (lookup_.first(); !lookup_.eof(); lookup_.next()) {
-        std::string line;
-        for (int i = 0; i < lookup_.fieldCount(); ++i)
-            line += (i ? ", " : "") + lookup_.field(i).asText();
-        list.push_back(line);
-    }
-    lookup_.close();
+    list = ListDistinctLines(lookup_, "vCoursePlanTask", columns, where, params);
 }
 
 int TCoursePlanTaskDBProcess::OpenTasks(const TCoursePlanTask& task, const std::string& extra,

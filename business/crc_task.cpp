@@ -29,23 +29,6 @@ db::Params storedValues(const TCrcTask& t, const std::string& staffNo) {
             t.FMemo};
 }
 
-std::string trimmed(const std::string& text) {
-    const auto first = text.find_first_not_of(" \t");
-    if (first == std::string::npos) return "";
-    return text.substr(first, text.find_last_not_of(" \t") - first + 1);
-}
-
-std::vector<std::string> splitColumns(const std::string& columns) {
-    std::vector<std::string> names;
-    std::size_t start = 0;
-    for (;;) {
-        const auto comma = columns.find(',', start);
-        names.push_back(trimmed(columns.substr(start, comma - start)));
-        if (comma == std::string::npos) return names;
-        start = comma + 1;
-    }
-}
-
 }  // namespace
 
 TCrcTaskDBProcess::TCrcTaskDBProcess(db::Connection& connection)
@@ -77,23 +60,11 @@ bool TCrcTaskDBProcess::GetCrcTaskByCode(TCrcTask& task) {
 void TCrcTaskDBProcess::ListCrcTaskLines(const TCrcTask& task, const std::string& columns,
                                          const std::string& extra, const db::Params& extraParams,
                                          std::vector<std::string>& list) {
-    if (trimmed(columns).empty()) return;
-    const auto names = splitColumns(columns);
-    requireColumns(connection_, "vCrcTask", names);
-    std::string select;
-    for (const auto& name : names) select += (select.empty() ? "" : ", ") + db::quoteName(name);
+    if (columns.find_first_not_of(" \t") == std::string::npos) return;
     db::Params params;
     const std::string where = BuildCrcTaskFilter(task, extra, params);
     params.insert(params.end(), extraParams.begin(), extraParams.end());
-    query_.open("SELECT DISTINCT " + select + " FROM vCrcTask" + where, params);
-    list.clear();
-    for (query_.first(); !query_.eof(); query_.next()) {
-        std::string line;
-        for (int i = 0; i < query_.fieldCount(); ++i)
-            line += (i ? ", " : "") + query_.field(i).asText();
-        list.push_back(line);
-    }
-    query_.close();
+    list = ListDistinctLines(query_, "vCrcTask", columns, where, params);
 }
 
 int TCrcTaskDBProcess::OpenCrcTasks(const TCrcTask& task, const std::string& extra,

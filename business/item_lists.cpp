@@ -17,6 +17,32 @@ void requireColumns(db::Connection& connection, const std::string& table,
     }
 }
 
+std::vector<std::string> ListDistinctLines(db::Query& query, const std::string& view,
+                                           const std::string& columns, const std::string& where,
+                                           const db::Params& params) {
+    std::vector<std::string> names;
+    for (std::size_t start = 0;;) {
+        const auto comma = columns.find(',', start);
+        std::string name = columns.substr(start, comma - start);
+        const auto first = name.find_first_not_of(" \t");
+        names.push_back(first == std::string::npos ? "" : name.substr(first, name.find_last_not_of(" \t") - first + 1));
+        if (comma == std::string::npos) break;
+        start = comma + 1;
+    }
+    requireColumns(query.connection(), view, names);
+    std::string select;
+    for (const auto& name : names) select += (select.empty() ? "" : ", ") + db::quoteName(name);
+    query.open("SELECT DISTINCT " + select + " FROM " + db::quoteName(view) + where, params);
+    std::vector<std::string> lines;
+    for (query.first(); !query.eof(); query.next()) {
+        std::string line;
+        for (int i = 0; i < query.fieldCount(); ++i) line += (i ? ", " : "") + query.field(i).asText();
+        lines.push_back(line);
+    }
+    query.close();
+    return lines;
+}
+
 TGetAndFillItems::TGetAndFillItems(db::Connection& connection) : query_(connection) {
     connection.ensureOpen();
 }

@@ -42,6 +42,13 @@ private:
     db::Query query_;
 };
 
+// One line per distinct row of `columns` (names separated by commas, checked against the
+// view) where `where` holds (program text with ? marks, " WHERE ..." or empty): the row's
+// values joined by ", ", in the order the engine returns them.
+std::vector<std::string> ListDistinctLines(db::Query& query, const std::string& view,
+                                           const std::string& columns, const std::string& where,
+                                           const db::Params& params);
+
 // Throws unless the table or view exists and has every one of the columns.
 void requireColumns(db::Connection& connection, const std::string& table,
                     const std::vector<std::string>& columns);

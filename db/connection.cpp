@@ -145,6 +145,8 @@ std::int64_t Connection::lastInsertId() { return sqlite3_last_insert_rowid(handl
 
 std::int64_t Connection::dataVersion() { return toInteger(scalar("PRAGMA data_version")); }
 
+bool Connection::isReadOnly() { return sqlite3_db_readonly(handle(), "main") == 1; }
+
 bool Connection::inTransaction() { return sqlite3_get_autocommit(handle()) == 0; }
 
 namespace {

@@ -35,6 +35,8 @@ public:
     void openReadOnly();
     void close();
     bool isOpen() const { return handle_ != nullptr; }
+    // True for a file this program may only read (opened so, or write-protected).
+    bool isReadOnly();
     void ensureOpen() {
         if (!handle_) open();
     }

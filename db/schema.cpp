@@ -70,6 +70,16 @@ void createDatabase(const std::string& path, const std::string& password) {
     t.commit();
 }
 
+void checkProgramFile(Connection& connection) {
+    // What every version of the file has had: the working context and the timetable.
+    static constexpr const char* kCoreTables[] = {"Term", "system", "Version", "Room", "Period", "Curriculum", "CrcTask"};
+    std::string missing;
+    for (const char* table : kCoreTables)
+        if (!connection.hasObject(table)) missing += (missing.empty() ? "" : ", ") + std::string(table);
+    if (!missing.empty())
+        throw Error("不是本程序的数据文件：" + connection.path() + "（缺少表 " + missing + "）");
+}
+
 std::vector<std::string> refreshCrosstabViews(Connection& connection) {
     std::vector<ViewDefinition> wanted = timetableCrosstabs(loadPeriods(connection));
     for (auto& v : countingViews(connection))

@@ -24,6 +24,10 @@ struct ViewDefinition {
 // each other; the crosstabs take their day columns from the current periods.
 std::vector<ViewDefinition> countingViews(Connection& connection);
 
+// Refuses a database that is not one of this program's files (another program's tables, or
+// none at all), naming the tables it lacks. Older files of the program pass.
+void checkProgramFile(Connection& connection);
+
 // Rebuilds each crosstab view that exists but no longer matches the periods it was built
 // from. A missing view is left missing. Answers the names rebuilt.
 std::vector<std::string> refreshCrosstabViews(Connection& connection);

@@ -4,8 +4,37 @@
 
 namespace db {
 
+namespace {
+
+// What a failure of the file itself means to the user; the engine's words follow it.
+const char* fileFailure(int code) {
+    switch (code & 0xff) {
+        case SQLITE_BUSY:
+        case SQLITE_LOCKED:
+            return "数据库文件正被另一程序使用，等待超时";
+        case SQLITE_READONLY:
+            return "数据库文件只读，不能写入";
+        case SQLITE_CORRUPT:
+            return "数据库文件已损坏";
+        case SQLITE_NOTADB:
+            return "不是数据库文件";
+        case SQLITE_FULL:
+            return "磁盘已满，不能写入数据库文件";
+        case SQLITE_IOERR:
+            return "读写数据库文件出错";
+        default:
+            return nullptr;
+    }
+}
+
+}  // namespace
+
 void throwEngineError(sqlite3* db, std::string_view context) {
     std::string msg = db ? sqlite3_errmsg(db) : "database engine unavailable";
+    if (const char* failure = db ? fileFailure(sqlite3_extended_errcode(db)) : nullptr) {
+        const char* file = sqlite3_db_filename(db, "main");
+        msg = std::string(failure) + (file && *file ? std::string("：") + file : "") + "（" + msg + "）";
+    }
     if (!context.empty()) msg = std::string(context) + ": " + msg;
     throw Error(msg);
 }

@@ -3,6 +3,9 @@
 #include <filesystem>
 #include <fstream>
 
+#include "db/connection.h"
+#include "db/names.h"
+#include "spreadsheet/xlsx_reader.h"
 #include "tests/cli/cli_run.h"
 #include "tests/support/temp_dir.h"
 
@@ -107,6 +110,34 @@ TEST_F(CliTest, InitNeverOverwritesAndChecksItsArguments) {
     EXPECT_EQ(cli({"frobnicate"}).exitCode, 1);
     EXPECT_EQ(cli({"--help"}).exitCode, 0);
     EXPECT_EQ(cli({"info", dir->file("missing.dat")}).exitCode, 1);
+}
+
+TEST_F(CliTest, InitTasksFillsWhatIsMissingAndPlanReportWritesTheWorkbook) {
+    const std::string file = dir->file("plans.dat");
+    ASSERT_EQ(cli({"init", file, "--demo"}).exitCode, 0);
+    const char* ofPair = "FROM vCoursePlanTask WHERE 学期 = '261' AND 年级 = '26' AND 专业 = '软件技术'";
+    {
+        db::Connection c;
+        c.setTarget(file, std::string(db::kDatabasePassword));
+        c.open();
+        c.execute(std::string("DELETE FROM CoursePlanTask WHERE ID IN (SELECT ID ") + ofPair + ")");
+    }
+    const std::vector<std::string> pair = {"init-tasks", file, "--term", "261", "--grade", "26", "--major", "软件技术"};
+    const CliRun first = cli(pair);
+    EXPECT_EQ(first.exitCode, 0) << first.out;
+    EXPECT_NE(first.out.find("初始化任务: 261开课计划, 共30条,失败0条"), std::string::npos) << first.out;
+    EXPECT_EQ(cli({"query", file, std::string("SELECT count(*) ") + ofPair}).out, "count(*)\n30\n");
+    const CliRun again = cli(pair);
+    EXPECT_NE(again.out.find("共30条,失败30条"), std::string::npos) << again.out;
+    EXPECT_EQ(cli({"init-tasks", file, "--grade", "26"}).exitCode, 1);  // no term
+
+    const std::string report = dir->file("plans.xlsx");
+    const CliRun written = cli({"plan-report", file, "--term", "261", "--grade", "26", "--major", "软件技术", report});
+    ASSERT_EQ(written.exitCode, 0) << written.out;
+    EXPECT_EQ(spreadsheet::XlsxReader(report).sheet(1).name, "软件技术");
+    const CliRun none = cli({"plan-report", file, "--term", "261", "--grade", "99", "--major", "x", dir->file("none.xlsx")});
+    EXPECT_EQ(none.exitCode, 1);
+    EXPECT_FALSE(std::filesystem::exists(dir->file("none.xlsx")));
 }
 
 }  // namespace

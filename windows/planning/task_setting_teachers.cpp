@@ -194,14 +194,7 @@ void TfrmCoursePlanTask::bbtnSetCrcTaskTeacherClick() {
         showStatus(failed);
         logFailure(failed + " " + QString::fromUtf8(e.what()));
     }
-    try {
-        reopenCrcTaskGrid();
-        dgCrcTask->restoreRow();
-    } catch (const std::exception& e) {
-        showError(e);
-    }
-    dgCrcTask->resumeUpdates();
-    showCurrentCrcTask();
+    reloadCrcTaskGrid();
 }
 
 void TfrmCoursePlanTask::ckbAddNewTeacherClick() {

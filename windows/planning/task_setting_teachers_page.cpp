@@ -201,6 +201,19 @@ void TfrmCoursePlanTask::applyCrcTaskColumns() {
 }
 
 // Runs the grid's statement again; the department filter and the sort stay as they were.
+// After a change: the grid read again, back on the row remembered before it and with its
+// updates resumed.
+void TfrmCoursePlanTask::reloadCrcTaskGrid() {
+    try {
+        reopenCrcTaskGrid();
+        dgCrcTask->restoreRow();
+    } catch (const std::exception& e) {
+        showError(e);
+    }
+    dgCrcTask->resumeUpdates();
+    showCurrentCrcTask();
+}
+
 void TfrmCoursePlanTask::reopenCrcTaskGrid() {
     db::Query& rows = crcTaskStore_.GridQuery();
     crcTaskEdited_ = false;
@@ -295,14 +308,7 @@ void TfrmCoursePlanTask::editCrcTask(const CrcTaskEdit& edit) {
         showStatus(failed);
         logFailure(failed + " " + QString::fromUtf8(e.what()));
     }
-    try {
-        reopenCrcTaskGrid();
-        dgCrcTask->restoreRow();
-    } catch (const std::exception& e) {
-        showError(e);
-    }
-    dgCrcTask->resumeUpdates();
-    showCurrentCrcTask();
+    reloadCrcTaskGrid();
 }
 
 void TfrmCoursePlanTask::placeTeacherBox() {
@@ -345,14 +351,7 @@ void TfrmCoursePlanTask::ckbFilterDeptClick() {
 void TfrmCoursePlanTask::bbtnRefreshCrcTaskClick() {
     dgCrcTask->rememberRow(0);
     dgCrcTask->suspendUpdates();
-    try {
-        reopenCrcTaskGrid();
-        dgCrcTask->restoreRow();
-    } catch (const std::exception& e) {
-        showError(e);
-    }
-    dgCrcTask->resumeUpdates();
-    showCurrentCrcTask();
+    reloadCrcTaskGrid();
 }
 
 void TfrmCoursePlanTask::bbtnDeleteCrcTaskClick() {

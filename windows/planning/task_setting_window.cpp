@@ -59,8 +59,12 @@ TfrmCoursePlanTask::TfrmCoursePlanTask(Workspace& workspace, QWidget* parent)
     resize(1100, 720);
 }
 
-// The grids go before the stores whose rows they show.
+// The grids go before the stores whose rows they show. The filtered controls stop
+// reporting first: their last events would reach a window half torn down.
 TfrmCoursePlanTask::~TfrmCoursePlanTask() {
+    for (QObject* watched : {static_cast<QObject*>(cklFieldList), static_cast<QObject*>(fieldListSlot_),
+                             static_cast<QObject*>(cbbFieldComm->lineEdit())})
+        watched->removeEventFilter(this);
     delete pcMain;
 }
 

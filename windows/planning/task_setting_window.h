@@ -150,6 +150,7 @@ private:
     void refillCrcTaskGrid();
     void applyCrcTaskColumns();
     void reopenCrcTaskGrid();
+    void reloadCrcTaskGrid();
     void showCurrentCrcTask();
     void crcTaskRowChanged();
     void placeTeacherBox();

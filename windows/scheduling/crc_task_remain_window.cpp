@@ -212,8 +212,12 @@ TfrmCrcTaskRemain::TfrmCrcTaskRemain(Workspace& workspace, QWidget* parent)
 }
 
 // The grid goes before the store whose rows it shows.
+// The filtered controls stop reporting first: their last events would reach a window half
+// torn down.
 TfrmCrcTaskRemain::~TfrmCrcTaskRemain() {
-    dgCrcTaskRemain->viewport()->removeEventFilter(this);
+    for (QObject* watched : {static_cast<QObject*>(dgCrcTaskRemain->viewport()), static_cast<QObject*>(cklFieldList),
+                             static_cast<QObject*>(fieldListSlot_), static_cast<QObject*>(cbbFieldComm->lineEdit())})
+        watched->removeEventFilter(this);
     delete pnlGrid;
 }
 
