@@ -127,20 +127,24 @@ TCompareResult CompareRows(const db::RowSet& a, const db::RowSet& b, const std::
     result.columnsB = b.fieldNames();
     result.differingColumns.assign(n, false);
 
-    // Keys of each side, and LineIDs that never meet: a row only in B is raised above every key.
-    std::unordered_map<std::string, int> rowOfA, rowOfB;
-    rowOfA.reserve(a.rowCount());
+    // Each row's partner on the other side (-1: none), through one hash map of B's keys.
+    std::unordered_map<std::string, int> rowOfB;
     rowOfB.reserve(b.rowCount());
-    std::int64_t largest = 0;
+    for (int r = 0; r < b.rowCount(); ++r) rowOfB.emplace(keyOf(b.valueAt(r, keyB)), r);
+    std::vector<int> partnerOfA(a.rowCount(), -1), partnerOfB(b.rowCount(), -1);
     for (int r = 0; r < a.rowCount(); ++r) {
-        rowOfA.emplace(keyOf(a.valueAt(r, keyA)), r);
+        const auto match = rowOfB.find(keyOf(a.valueAt(r, keyA)));
+        if (match == rowOfB.end() || partnerOfB[match->second] >= 0) continue;
+        partnerOfA[r] = match->second;
+        partnerOfB[match->second] = r;
+    }
+    // LineIDs that never meet: a row only in B is raised above every key.
+    std::int64_t largest = 0;
+    for (int r = 0; r < a.rowCount(); ++r)
         largest = std::max<std::int64_t>(largest, std::llabs(integerKey(a.valueAt(r, keyA), keyField)));
-    }
-    for (int r = 0; r < b.rowCount(); ++r) {
-        rowOfB.emplace(keyOf(b.valueAt(r, keyB)), r);
-        if (!rowOfA.count(keyOf(b.valueAt(r, keyB))))
+    for (int r = 0; r < b.rowCount(); ++r)
+        if (partnerOfB[r] < 0)
             largest = std::max<std::int64_t>(largest, std::llabs(integerKey(b.valueAt(r, keyB), keyField)));
-    }
     while (result.onlyInBOffset <= largest) result.onlyInBOffset *= 10;
 
     std::vector<std::string> columns = {"LineID", "Comp"};
@@ -151,6 +155,10 @@ TCompareResult CompareRows(const db::RowSet& a, const db::RowSet& b, const std::
     const std::size_t width = columns.size();
     std::vector<db::Row> out;
     out.reserve(a.rowCount() + b.rowCount());
+    result.lines.reserve(out.capacity());
+    result.keysA.reserve(a.rowCount());
+    result.keysB.reserve(b.rowCount());
+    result.lineIndex.reserve(out.capacity());
     const auto addLine = [&](db::Row& row, std::int64_t lineId, const char* comp,
                              db::Value keyOfA, db::Value keyOfB) {
         row[0] = lineId;
@@ -163,7 +171,7 @@ TCompareResult CompareRows(const db::RowSet& a, const db::RowSet& b, const std::
         ++result.comparedB;
         const db::Value& key = b.valueAt(r, keyB);
         const std::string text = db::toText(key);
-        if (rowOfA.count(keyOf(key))) {
+        if (partnerOfB[r] >= 0) {
             result.keysB.push_back({text, false, false});
             continue;
         }
@@ -181,8 +189,8 @@ TCompareResult CompareRows(const db::RowSet& a, const db::RowSet& b, const std::
         const std::string text = db::toText(key);
         const std::int64_t lineId = integerKey(key, keyField);
         db::Row& row = out.emplace_back(width);
-        const auto match = rowOfB.find(keyOf(key));
-        if (match == rowOfB.end()) {
+        const int rb = partnerOfA[r];
+        if (rb < 0) {
             result.differences.push_back("表A多:" + keyField);
             for (int i = 0; i < n; ++i) row[2 + 2 * i] = a.valueAt(r, i);
             addLine(row, lineId, kind::kOnlyInA, key, {});
@@ -190,7 +198,6 @@ TCompareResult CompareRows(const db::RowSet& a, const db::RowSet& b, const std::
             result.keysA.push_back({text, false, true});
             continue;
         }
-        const int rb = match->second;
         row[2 + 2 * keyA] = key;
         if (keyB < n) row[3 + 2 * keyB] = b.valueAt(rb, keyB);
         std::string difference;
