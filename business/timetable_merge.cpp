@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <map>
 #include <optional>
 
 #include "business/operation_log.h"
@@ -58,24 +59,36 @@ public:
         return result;
     }
 
+    // The periods by trimmed name, read again at each batch: while a batch holds the write
+    // lock nobody changes them.
+    void readPeriods() {
+        periods_.clear();
+        for (const auto& p : db::schema::loadPeriods(master_)) periods_[p.name].push_back(p.code);
+    }
+
 private:
-    // The cell of that room and period, or nothing. Found by the room's cells of the periods
-    // of that trimmed name, through the index on room and period, rather than through every
-    // cell of the room; the first of them, as the placement engine takes it.
+    // The cell of that room and period (the first, should several periods share the name),
+    // or nothing; found through the index on room and period.
     std::optional<TRoomCrc> cell(const std::string& room, const std::string& period) {
+        const auto codes = periods_.find(db::schema::trimmedPeriodName(period));
+        if (codes == periods_.end()) return std::nullopt;
+        std::optional<TRoomCrc> found;
+        std::int64_t foundId = 0;
         db::Query q(master_);
-        q.open("SELECT c.编号, c.是否已排, c.排课任务编号 FROM Curriculum c JOIN Room r ON r.编号 = c.教室 "
-               "WHERE r.教室 = ? AND c.节时 IN (SELECT 编号 FROM Period WHERE trim(节时) = ?) "
-               "ORDER BY c.ID LIMIT 1",
-               {room, db::schema::trimmedPeriodName(period)});
-        if (q.isEmpty()) return std::nullopt;
-        TRoomCrc c;
-        c.FCode = q.field(0).asText();
-        c.FRoom = room;
-        c.FPeriod = period;
-        c.FPlaced = q.field(1).asBool();
-        c.FCrcTaskCode = q.field(2).asText();
-        return c;
+        for (const auto& code : codes->second) {
+            q.open("SELECT c.ID, c.编号, c.是否已排, c.排课任务编号 FROM Curriculum c "
+                   "JOIN Room r ON r.编号 = c.教室 WHERE r.教室 = ? AND c.节时 = ?",
+                   {room, code});
+            if (q.isEmpty() || (found && q.field(0).asInteger() >= foundId)) continue;
+            foundId = q.field(0).asInteger();
+            found = TRoomCrc{};
+            found->FCode = q.field(1).asText();
+            found->FRoom = room;
+            found->FPeriod = period;
+            found->FPlaced = q.field(2).asBool();
+            found->FCrcTaskCode = q.field(3).asText();
+        }
+        return found;
     }
 
     // A counter of the task (`已排节` or `待排节`), or nothing when the master has no such task.
@@ -145,6 +158,7 @@ private:
 
     db::Connection& master_;
     TCrcDBProcess engine_;
+    std::map<std::string, std::vector<std::string>> periods_;
 };
 
 void writeResultLine(TCCLog& log, const TReplayedLine& r, const std::string& person) {
@@ -244,6 +258,10 @@ TReplayResult TLogReplay::Replay(const std::vector<TMergeLine>& lines,
     }
 
     std::int64_t batchStart = 0;
+    // The replay reads all over the timetable: a page cache that holds a large college's
+    // file saves reading its pages again and again (a tenth of the time, more on a busy disk).
+    const std::int64_t cacheSize = db::toInteger(master_.scalar("PRAGMA cache_size"));
+    master_.execute("PRAGMA cache_size = -32768");
     try {
         const std::string undecided = TCurrentTerm(master_).FUndecidedTeacher;
         LineJudge judge(master_, undecided);
@@ -251,6 +269,7 @@ TReplayResult TLogReplay::Replay(const std::vector<TMergeLine>& lines,
         while (next < lines.size() && result.error.empty()) {
             batchStart = lines[next].id;
             db::Transaction batch(master_);
+            judge.readPeriods();
             std::int64_t lastDone = 0;
             std::vector<TReplayedLine> done;
             for (int n = 0; n < batchSize_ && next < lines.size(); ++next) {
@@ -285,6 +304,7 @@ TReplayResult TLogReplay::Replay(const std::vector<TMergeLine>& lines,
         result.error = e.what();
         result.stoppedAt = batchStart;
     }
+    master_.execute("PRAGMA cache_size = " + std::to_string(cacheSize));
     return result;
 }
 
