@@ -161,6 +161,29 @@ private:
     std::map<std::string, std::vector<std::string>> periods_;
 };
 
+// The replay reads all over the timetable: for its run the connection keeps a page cache
+// that holds a large college's file, rather than reading its pages again and again.
+class PageCache {
+public:
+    explicit PageCache(db::Connection& c)
+        : c_(c), kept_(db::toInteger(c.scalar("PRAGMA cache_size"))) {
+        c_.execute("PRAGMA cache_size = -32768");  // KiB
+    }
+    ~PageCache() {
+        try {
+            c_.execute("PRAGMA cache_size = " + std::to_string(kept_));
+        } catch (...) {
+            // Only the size of a cache: the connection works on as it is.
+        }
+    }
+    PageCache(const PageCache&) = delete;
+    PageCache& operator=(const PageCache&) = delete;
+
+private:
+    db::Connection& c_;
+    std::int64_t kept_;
+};
+
 void writeResultLine(TCCLog& log, const TReplayedLine& r, const std::string& person) {
     log.FModule = "Curriculum";
     log.FOperation = r.line.operation;
@@ -258,11 +281,8 @@ TReplayResult TLogReplay::Replay(const std::vector<TMergeLine>& lines,
     }
 
     std::int64_t batchStart = 0;
-    // The replay reads all over the timetable: a page cache that holds a large college's
-    // file saves reading its pages again and again (a tenth of the time, more on a busy disk).
-    const std::int64_t cacheSize = db::toInteger(master_.scalar("PRAGMA cache_size"));
-    master_.execute("PRAGMA cache_size = -32768");
     try {
+        const PageCache cache(master_);
         const std::string undecided = TCurrentTerm(master_).FUndecidedTeacher;
         LineJudge judge(master_, undecided);
         TCCLog log(master_);
@@ -281,13 +301,13 @@ TReplayResult TLogReplay::Replay(const std::vector<TMergeLine>& lines,
                         writeResultLine(log, replayed, person_);
                         one.commit();
                         done.push_back(std::move(replayed));
-                        if (onLine) onLine(done.back());
-                        ++n;
                     } catch (const std::exception& e) {
                         result.error = e.what();
                         result.stoppedAt = line.id;
                         break;
                     }
+                    if (onLine) onLine(done.back());
+                    ++n;
                 }
                 lastDone = line.id;
             }
@@ -304,7 +324,6 @@ TReplayResult TLogReplay::Replay(const std::vector<TMergeLine>& lines,
         result.error = e.what();
         result.stoppedAt = batchStart;
     }
-    master_.execute("PRAGMA cache_size = " + std::to_string(cacheSize));
     return result;
 }
 

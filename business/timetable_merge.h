@@ -81,7 +81,7 @@ struct TReplayResult {
 
 class TLogReplay {
 public:
-    static constexpr int kDefaultBatch = 500;
+    static constexpr int kDefaultBatch = 2000;
 
     // Result lines name `person`; the placeholder teacher is the master's own.
     TLogReplay(db::Connection& master, std::string sourceKey, std::string person,
