@@ -49,10 +49,6 @@ DeclaredColumn declared(const std::string& type) {
     return d;
 }
 
-std::string batchStatus(const char* what, int count) {
-    return std::string(what) + std::to_string(count) + "条记录";
-}
-
 }  // namespace
 
 bool RestrictionPasses(const db::Value& value, const std::string& type) {
@@ -172,38 +168,33 @@ TMergeBatch TCompareMerge::UpdateAll(const std::vector<std::int64_t>& lineIds,
                                      const std::vector<std::string>& columns,
                                      const TUpdateRestriction& restriction,
                                      const std::function<void(int)>& progress) {
-    TMergeBatch batch;
-    db::Transaction tx(a_);
-    int done = 0;
-    for (const std::int64_t id : lineIds) {
-        if (line(id).comp == kind::kUnequal) {
-            const TMergeStep step = UpdateFromB(id, columns, restriction);
-            if (step.outcome == TMergeOutcome::Done) ++batch.count;
-            if (!step.note.empty()) batch.notes.push_back(step.note);
-        }
-        if (progress) progress(++done);
-    }
-    tx.commit();
-    batch.status = batchStatus("批量更新", batch.count);
-    return batch;
+    return batch(lineIds, kind::kUnequal, "批量更新", progress,
+                 [&](std::int64_t id) { return UpdateFromB(id, columns, restriction); });
 }
 
 TMergeBatch TCompareMerge::InsertAll(const std::vector<std::int64_t>& lineIds,
                                      const std::function<void(int)>& progress) {
-    TMergeBatch batch;
+    return batch(lineIds, kind::kOnlyInB, "批量插入", progress,
+                 [&](std::int64_t id) { return InsertFromB(id); });
+}
+
+TMergeBatch TCompareMerge::batch(const std::vector<std::int64_t>& lineIds, const char* comp,
+                                 const char* what, const std::function<void(int)>& progress,
+                                 const std::function<TMergeStep(std::int64_t)>& step) {
+    TMergeBatch result;
     db::Transaction tx(a_);
     int done = 0;
     for (const std::int64_t id : lineIds) {
-        if (line(id).comp == kind::kOnlyInB) {
-            const TMergeStep step = InsertFromB(id);
-            if (step.outcome == TMergeOutcome::Done) ++batch.count;
-            if (!step.note.empty()) batch.notes.push_back(step.note);
+        if (line(id).comp == comp) {
+            const TMergeStep s = step(id);
+            if (s.outcome == TMergeOutcome::Done) ++result.count;
+            if (!s.note.empty()) result.notes.push_back(s.note);
         }
         if (progress) progress(++done);
     }
     tx.commit();
-    batch.status = batchStatus("批量插入", batch.count);
-    return batch;
+    result.status = std::string(what) + std::to_string(result.count) + "条记录";
+    return result;
 }
 
 }  // namespace business

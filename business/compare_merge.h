@@ -69,6 +69,10 @@ public:
                           const std::function<void(int)>& progress = {});
 
 private:
+    // The rows of that category among these, in one transaction; "what" + count + "条记录".
+    TMergeBatch batch(const std::vector<std::int64_t>& lineIds, const char* comp, const char* what,
+                      const std::function<void(int)>& progress,
+                      const std::function<TMergeStep(std::int64_t)>& step);
     const TCompareResult::Line& line(std::int64_t lineId) const;
     int columnPosition(const std::string& column) const;
     db::Row readRow(db::Connection& c, const db::Value& key, const char* side);

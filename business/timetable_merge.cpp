@@ -50,12 +50,20 @@ public:
 
     TReplayedLine judge(const TMergeLine& line) {
         TReplayedLine result{line, {}, false, {}};
-        if (line.operation == "Add")
-            add(line.arg1, line.arg2, line.arg3, result);
-        else if (line.operation == "Delete")
-            remove(line.arg3, line.arg1, line.arg2, result);
-        else
+        const bool adding = line.operation == "Add";
+        if (!adding && line.operation != "Delete") {
             result.status = status::kUnknownOperation;
+            return result;
+        }
+        // "Add" names task, room, period; "Delete" room, period, task.
+        const std::string& task = adding ? line.arg1 : line.arg3;
+        auto target = adding ? cell(line.arg2, line.arg3) : cell(line.arg1, line.arg2);
+        if (!target)
+            result.status = status::kNoCell;
+        else if (adding)
+            add(task, *target, result);
+        else
+            remove(task, *target, result);
         return result;
     }
 
@@ -99,15 +107,9 @@ private:
         return db::toInteger(v);
     }
 
-    void add(const std::string& task, const std::string& room, const std::string& period,
-             TReplayedLine& result) {
-        auto target = cell(room, period);
-        if (!target) {
-            result.status = status::kNoCell;
-            return;
-        }
-        if (target->FPlaced) {
-            result.status = target->FCrcTaskCode == task ? status::kAddAlready : status::kAddTaken;
+    void add(const std::string& task, TRoomCrc& target, TReplayedLine& result) {
+        if (target.FPlaced) {
+            result.status = target.FCrcTaskCode == task ? status::kAddAlready : status::kAddTaken;
             return;
         }
         const auto toPlace = counter("待排节", task);
@@ -118,7 +120,7 @@ private:
         TCrcTaskRemain t;
         t.FCode = task;
         std::string message;
-        switch (engine_.PlaceTask(t, *target, message)) {
+        switch (engine_.PlaceTask(t, target, message)) {
             case PlacementOutcome::Done:
                 result.status = status::kAddDone;
                 result.applied = true;
@@ -132,22 +134,16 @@ private:
         }
     }
 
-    void remove(const std::string& task, const std::string& room, const std::string& period,
-                TReplayedLine& result) {
-        auto target = cell(room, period);
-        if (!target) {
-            result.status = status::kNoCell;
-            return;
-        }
-        if (target->FPlaced) {
-            if (target->FCrcTaskCode != task) {
+    void remove(const std::string& task, TRoomCrc& target, TReplayedLine& result) {
+        if (target.FPlaced) {
+            if (target.FCrcTaskCode != task) {
                 result.status = status::kDeleteTaken;
                 return;
             }
             TCrcTaskRemain t;
             std::string message;
-            if (engine_.RemoveTask(*target, t, message) != PlacementOutcome::Done)
-                throw db::Error(message.empty() ? "无法删除：" + room + " " + period : message);
+            if (engine_.RemoveTask(target, t, message) != PlacementOutcome::Done)
+                throw db::Error(message.empty() ? "无法删除：" + target.FRoom + " " + target.FPeriod : message);
             result.status = status::kDeleteDone;
             result.applied = true;
             return;

@@ -28,6 +28,16 @@ TMergeLine del(std::int64_t id, const std::string& room, const std::string& peri
     return {id, "Curriculum", "Delete", room, period, task};
 }
 
+// A line replayed alone, what it says, and the line's cell and its task's counters after.
+struct Outcome {
+    TMergeLine line;
+    const char* status;
+    bool applied;
+    const char* cellAfter;
+    const char* task;
+    const char* countersAfter;
+};
+
 // The small college as the master; lines are replayed into it directly.
 class TimetableMergeTest : public ::testing::Test {
 protected:
@@ -42,6 +52,19 @@ protected:
         cell.FPeriod = period;
         std::string message;
         ASSERT_EQ(engine.PlaceTask(t, cell, message), business::PlacementOutcome::Done) << message;
+    }
+    void expectOutcomes(const std::vector<Outcome>& outcomes) {
+        for (const auto& k : outcomes) {
+            SCOPED_TRACE(k.line.id);
+            const auto result = replay({k.line});
+            ASSERT_EQ(result.error, "");
+            ASSERT_EQ(result.replayed.size(), 1u);
+            EXPECT_EQ(result.replayed[0].status, k.status);
+            EXPECT_EQ(result.replayed[0].applied, k.applied);
+            const bool adding = k.line.operation == "Add";
+            EXPECT_EQ(adding ? cell(k.line.arg2, k.line.arg3) : cell(k.line.arg1, k.line.arg2), k.cellAfter);
+            EXPECT_EQ(counters(k.task), k.countersAfter);
+        }
     }
     business::TReplayResult replay(const std::vector<TMergeLine>& lines, int batch = 500) {
         business::TLogReplay r(c, "B", "信息系", batch);
@@ -74,15 +97,7 @@ protected:
 
 TEST_F(TimetableMergeTest, EveryAddOutcome) {
     place("1004", "一教101", "一12D");  // 1004 has nothing left to place
-    struct Case {
-        TMergeLine line;
-        const char* status;
-        bool applied;
-        const char* cellAfter;  // of the line's room and period
-        const char* task;
-        const char* countersAfter;
-    };
-    const Case cases[] = {
+    expectOutcomes({
         {add(1, "1004", "一教101", "一12D"), st::kAddAlready, false, "1,1004,100", "1004", "1/0"},
         {add(2, "1002", "一教101", "一12D"), st::kAddTaken, false, "1,1004,100", "1002", "0/2"},
         {add(3, "1002", "一教103", "一12S"), st::kAddDone, true, "1,1002,100", "1002", "1/1"},
@@ -90,17 +105,7 @@ TEST_F(TimetableMergeTest, EveryAddOutcome) {
         {add(5, "8888", "一教102", "一12S"), st::kAddElsewhere, false, "0,,0", "8888", ""},
         {add(6, "1002", "二教201", "一12S"), st::kNoCell, false, "", "1002", "1/1"},
         {add(7, "1002", "一教102", "九99D"), st::kNoCell, false, "", "1002", "1/1"},
-    };
-    for (const auto& k : cases) {
-        SCOPED_TRACE(k.line.id);
-        const auto result = replay({k.line});
-        ASSERT_EQ(result.error, "");
-        ASSERT_EQ(result.replayed.size(), 1u);
-        EXPECT_EQ(result.replayed[0].status, k.status);
-        EXPECT_EQ(result.replayed[0].applied, k.applied);
-        EXPECT_EQ(cell(k.line.arg2, k.line.arg3), k.cellAfter);
-        EXPECT_EQ(counters(k.task), k.countersAfter);
-    }
+    });
 }
 
 TEST_F(TimetableMergeTest, AnAddThatWouldPutATeacherOrClassInTwoRoomsIsRefused) {
@@ -119,32 +124,14 @@ TEST_F(TimetableMergeTest, AnAddThatWouldPutATeacherOrClassInTwoRoomsIsRefused) 
 TEST_F(TimetableMergeTest, EveryDeleteOutcome) {
     place("1002", "一教101", "一12D");
     place("1003", "一教102", "一12D");
-    struct Case {
-        TMergeLine line;
-        const char* status;
-        bool applied;
-        const char* cellAfter;
-        const char* task;
-        const char* countersAfter;
-    };
-    const Case cases[] = {
+    expectOutcomes({
         {del(1, "一教101", "一12D", "1002"), st::kDeleteDone, true, "0,,0", "1002", "0/2"},
         {del(2, "一教102", "一12D", "1002"), st::kDeleteTaken, false, "1,1003,100", "1003", "1/1"},
         {del(3, "一教103", "一12S", "1002"), st::kDeleteMoved, false, "0,,0", "1002", "0/2"},
         {del(4, "一教103", "一12S", "8888"), st::kDeleteMoved, false, "0,,0", "8888", ""},
         {del(5, "一教103", "一12S", "1003"), st::kDeleteAlready, false, "0,,0", "1003", "1/1"},
         {del(6, "二教201", "一12S", "1003"), st::kNoCell, false, "", "1003", "1/1"},
-    };
-    for (const auto& k : cases) {
-        SCOPED_TRACE(k.line.id);
-        const auto result = replay({k.line});
-        ASSERT_EQ(result.error, "");
-        ASSERT_EQ(result.replayed.size(), 1u);
-        EXPECT_EQ(result.replayed[0].status, k.status);
-        EXPECT_EQ(result.replayed[0].applied, k.applied);
-        EXPECT_EQ(cell(k.line.arg1, k.line.arg2), k.cellAfter);
-        EXPECT_EQ(counters(k.task), k.countersAfter);
-    }
+    });
 }
 
 TEST_F(TimetableMergeTest, ResultLinesFollowTheReplayedLinesAndOtherModulesArePassedOver) {

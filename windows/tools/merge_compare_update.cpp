@@ -421,9 +421,7 @@ void TfrmMergeCompare::actUpdateB2AExecute() {
     const auto id = currentLineId();
     if (!id) return;
     business::TCompareMerge merge(conA, conB, *compare_);
-    const auto step = merge.UpdateFromB(*id, updateColumns(),
-                                        {ckbIsFieldFlt->isChecked(), s(cbbMasterFieldFlt->currentText()),
-                                         s(cbbMasterFltType->currentText())});
+    const auto step = merge.UpdateFromB(*id, updateColumns(), restriction());
     say(q(step.status));
     if (step.outcome == business::TMergeOutcome::NotApplicable)
         workspace_.dialogs().information(this, widgets::kMessageTitle, q(step.status));
@@ -461,67 +459,62 @@ void TfrmMergeCompare::actDelectAExecute() {
     }
 }
 
-void TfrmMergeCompare::bbtnUpdateB2AClick() {
-    bbtnUpdateB2A->setEnabled(false);
+namespace {
+const QString kUpdateQuestion = QStringLiteral("要进行更新限制吗？选No 进行设置");
+const QString kInsertQuestion = QStringLiteral("要进行插入限制吗？选No 进行设置");
+}  // namespace
+
+// A button's action: the button disabled while it runs, the question first when no
+// restriction is set, an error shown.
+void TfrmMergeCompare::runButton(QPushButton* button, const QString& question,
+                                 const std::function<void()>& action) {
+    button->setEnabled(false);
     try {
-        if (restrictionAnswered(QStringLiteral("要进行更新限制吗？选No 进行设置"))) actUpdateB2AExecute();
+        if (restrictionAnswered(question)) action();
     } catch (const std::exception& e) {
         showError(e);
     }
-    bbtnUpdateB2A->setEnabled(true);
+    button->setEnabled(true);
+}
+
+void TfrmMergeCompare::runBatch(QPushButton* button, const QString& question,
+                                const std::function<business::TMergeBatch(business::TCompareMerge&)>& run) {
+    if (!compare_) return;
+    pgsOprt->setRange(0, std::max(cklComp->count() - 1, 1));
+    runButton(button, question, [&] {
+        widgets::BusyCursor busy;
+        business::TCompareMerge merge(conA, conB, *compare_);
+        const auto batch = run(merge);
+        for (const auto& note : batch.notes) showLine(q(note));
+        say(q(batch.status));
+        afterAChanged();
+    });
+    pgsOprt->setValue(0);
+}
+
+business::TUpdateRestriction TfrmMergeCompare::restriction() const {
+    return {ckbIsFieldFlt->isChecked(), s(cbbMasterFieldFlt->currentText()), s(cbbMasterFltType->currentText())};
+}
+
+void TfrmMergeCompare::bbtnUpdateB2AClick() {
+    runButton(bbtnUpdateB2A, kUpdateQuestion, [this] { actUpdateB2AExecute(); });
 }
 
 void TfrmMergeCompare::bbtnAppendB2AClick() {
-    bbtnAppendB2A->setEnabled(false);
-    try {
-        if (restrictionAnswered(QStringLiteral("要进行插入限制吗？选No 进行设置"))) actInsertB2AExecute();
-    } catch (const std::exception& e) {
-        showError(e);
-    }
-    bbtnAppendB2A->setEnabled(true);
+    runButton(bbtnAppendB2A, kInsertQuestion, [this] { actInsertB2AExecute(); });
 }
 
 void TfrmMergeCompare::bbtnMatchUpdateB2AClick() {
-    if (!compare_) return;
-    bbtnMatchUpdateB2A->setEnabled(false);
-    pgsOprt->setRange(0, std::max(cklComp->count() - 1, 1));
-    try {
-        if (restrictionAnswered(QStringLiteral("要进行更新限制吗？选No 进行设置"))) {
-            widgets::BusyCursor busy;
-            business::TCompareMerge merge(conA, conB, *compare_);
-            const auto batch = merge.UpdateAll(
-                checkedLineIds(), updateColumns(),
-                {ckbIsFieldFlt->isChecked(), s(cbbMasterFieldFlt->currentText()), s(cbbMasterFltType->currentText())},
-                [this](int done) { pgsOprt->setValue(done); });
-            for (const auto& note : batch.notes) showLine(q(note));
-            say(q(batch.status));
-            afterAChanged();
-        }
-    } catch (const std::exception& e) {
-        showError(e);
-    }
-    pgsOprt->setValue(0);
-    bbtnMatchUpdateB2A->setEnabled(true);
+    runBatch(bbtnMatchUpdateB2A, kUpdateQuestion, [this](business::TCompareMerge& merge) {
+        return merge.UpdateAll(checkedLineIds(), updateColumns(), restriction(),
+                               [this](int done) { pgsOprt->setValue(done); });
+    });
 }
 
 void TfrmMergeCompare::bbtnMatchAppendB2AClick() {
-    if (!compare_) return;
-    bbtnMatchAppendB2A->setEnabled(false);
-    pgsOprt->setRange(0, std::max(cklComp->count() - 1, 1));
-    try {
-        if (restrictionAnswered(QStringLiteral("要进行插入限制吗？选No 进行设置"))) {
-            widgets::BusyCursor busy;
-            business::TCompareMerge merge(conA, conB, *compare_);
-            const auto batch = merge.InsertAll(checkedLineIds(), [this](int done) { pgsOprt->setValue(done); });
-            for (const auto& note : batch.notes) showLine(q(note));
-            say(q(batch.status));
-            afterAChanged();
-        }
-    } catch (const std::exception& e) {
-        showError(e);
-    }
-    pgsOprt->setValue(0);
-    bbtnMatchAppendB2A->setEnabled(true);
+    runBatch(bbtnMatchAppendB2A, kInsertQuestion, [this](business::TCompareMerge& merge) {
+        return merge.InsertAll(checkedLineIds(), [this](int done) { pgsOprt->setValue(done); });
+    });
 }
 
 void TfrmMergeCompare::bbtnOutPutExcelClick() {

@@ -6,10 +6,12 @@
 // merge_compare_window.cpp (layout, connecting, the compare), merge_compare_keys.cpp (the
 // key lists and the rows following each other) and merge_compare_update.cpp (tab "更新").
 #include <QWidget>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "business/compare_merge.h"
 #include "business/table_compare.h"
 #include "db/connection.h"
 #include "db/query.h"
@@ -122,6 +124,10 @@ private:
     std::optional<std::int64_t> currentLineId() const;
     // The question asked when no restriction is set; false: the user sets one first.
     bool restrictionAnswered(const QString& question);
+    void runButton(QPushButton* button, const QString& question, const std::function<void()>& action);
+    void runBatch(QPushButton* button, const QString& question,
+                  const std::function<business::TMergeBatch(business::TCompareMerge&)>& run);
+    business::TUpdateRestriction restriction() const;
     void showLine(const QString& text);  // appended to the differences
     void afterAChanged();
 
