@@ -87,6 +87,14 @@ TEST_F(CrcsMergeWindowTest, ConnectsTheDefaultPathsAndShowsBothFiles) {
     window->bbtnExchangeClick();
     window->actConDBExecute();
     EXPECT_EQ(program.dialogs.messages().back(), "未指定主库和从库");
+
+    // The path buttons ask for a database file; a cancelled dialog changes nothing.
+    program.dialogs.fileAnswers = {"/data/dept.dat", ""};
+    window->bedtBButtonClick();
+    EXPECT_EQ(child<QLineEdit>("bedtB").text(), "/data/dept.dat");
+    EXPECT_TRUE(program.dialogs.shown.back().text.contains("*.dat")) << "the filter of database files";
+    window->bedtBButtonClick();
+    EXPECT_EQ(child<QLineEdit>("bedtB").text(), "/data/dept.dat");
 }
 
 TEST_F(CrcsMergeWindowTest, RowsOfAFollowTheRowsOfB) {

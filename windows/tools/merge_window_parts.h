@@ -11,9 +11,9 @@ class QButtonGroup;
 class QCheckBox;
 class QComboBox;
 class QGroupBox;
-class QSpinBox;
 class QLabel;
 class QLineEdit;
+class QSpinBox;
 class QStatusBar;
 class QWidget;
 
