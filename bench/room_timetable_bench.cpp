@@ -117,6 +117,29 @@ void BM_DropUntilShown(benchmark::State& state, business::CollegeKind kind, cons
     }
 }
 
+// From a task's drag entering the grid until every cell is painted with its hint.
+void BM_HintsOnDragEnter(benchmark::State& state, business::CollegeKind kind, const char* name) {
+    Program program(kind, name);
+    auto* window = qobject_cast<TfrmRoomCrc*>(program.main->openWindow("frmRoomCrc"));
+    QApplication::processEvents();
+    auto& grid = window->grid();
+    const std::string task = db::toText(
+        program.main->connection().scalar("SELECT min(编号) FROM CrcTask WHERE 待排节 > 0 AND 主讲教师 <> '0000000'"));
+    const auto data = windows::scheduling::taskCodeMimeData(QString::fromStdString(task));
+    const QPoint point = grid.visualRect(grid.model()->index(0, TfrmRoomCrc::kRoomColumns)).center();
+    for (auto _ : state) {
+        QDragEnterEvent enter(point, Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(grid.viewport(), &enter);
+        grid.viewport()->repaint();  // painted now, not when the event loop gets to it
+        state.PauseTiming();
+        if (!window->hints()) state.SkipWithError("no hints shown");
+        QDragLeaveEvent leave;
+        QApplication::sendEvent(grid.viewport(), &leave);
+        QApplication::processEvents();
+        state.ResumeTiming();
+    }
+}
+
 double residentMegabytes() {
     std::ifstream status("/proc/self/status");
     for (std::string line; std::getline(status, line);)
@@ -146,14 +169,9 @@ BENCHMARK_CAPTURE(BM_DropUntilShown, Demo, business::CollegeKind::Demo, "tessory
     ->Unit(benchmark::kMillisecond)->Iterations(30)->Repetitions(3)->ReportAggregatesOnly(true);
 BENCHMARK_CAPTURE(BM_DropUntilShown, Large, business::CollegeKind::Large, "tessory-bench-drop-large")
     ->Unit(benchmark::kMillisecond)->Iterations(30)->Repetitions(3)->ReportAggregatesOnly(true);
+BENCHMARK_CAPTURE(BM_HintsOnDragEnter, Demo, business::CollegeKind::Demo, "tessory-bench-hints-demo")
+    ->Unit(benchmark::kMillisecond)->Iterations(30)->Repetitions(3)->ReportAggregatesOnly(true);
+BENCHMARK_CAPTURE(BM_HintsOnDragEnter, Large, business::CollegeKind::Large, "tessory-bench-hints-large")
+    ->Unit(benchmark::kMillisecond)->Iterations(30)->Repetitions(3)->ReportAggregatesOnly(true);
 
 }  // namespace
-
-int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
-    application.setFont(QFont(QStringLiteral("WenQuanYi Zen Hei"), 10));
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    return 0;
-}

@@ -67,45 +67,78 @@ int TClassCrcDBProcess::OpenClassTimetable(const TClassCrc& entry,
     return grid_.rowCount();
 }
 
+namespace {
+
+// The placed cells of the tasks whose teacher shows under a name (bound seven times), in the
+// order a conflict names them: the first room by name first. CROSS JOIN keeps the order:
+// from the teacher's tasks to their cells, never from every cell of the period. The staff
+// numbers that show under the name: teachers of that name, the text itself when no teacher
+// has it as staff number, and the placeholder when it has no row.
+constexpr const char* kTeacherCells =
+    "SELECT c.编号, c.节时 FROM CrcTask t CROSS JOIN Curriculum c ON c.排课任务编号 = t.编号 "
+    "LEFT JOIN Room r ON r.编号 = c.教室 "
+    "WHERE t.主讲教师 IN (SELECT 教工号 FROM Teacher WHERE 姓名 = ? "
+    "  UNION SELECT ? WHERE NOT EXISTS (SELECT 1 FROM Teacher WHERE 教工号 = ?) "
+    "  UNION SELECT ? WHERE ? = ? AND NOT EXISTS (SELECT 1 FROM Teacher WHERE 教工号 = ?)) "
+    "AND c.是否已排 = 1";
+
+db::Params teacherParams(const std::string& teacherName) {
+    const std::string placeholder(db::kPlaceholderStaffNo);
+    return {teacherName, teacherName, teacherName, placeholder, teacherName,
+            std::string(db::kPlaceholderTeacherName), placeholder};
+}
+
+// Likewise for the tasks one of the classes takes (their names bound first).
+std::string classCells(std::size_t classCount) {
+    return "SELECT c.编号, c.节时 FROM Class cl CROSS JOIN CoursePlanTask cpt ON cpt.班号 = cl.班号 "
+           "CROSS JOIN Curriculum c ON c.排课任务编号 = cpt.排课任务编号 "
+           "CROSS JOIN CrcTask t ON t.编号 = c.排课任务编号 "
+           "LEFT JOIN Room r ON r.编号 = c.教室 "
+           "WHERE cl.班级 IN (" + placeholders(classCount) + ") AND cpt.排课任务编号 <> '' "
+           "AND c.是否已排 = 1";
+}
+
+constexpr const char* kConflictOrder = " ORDER BY r.教室, c.ID";
+
+std::optional<std::string> firstCell(db::Connection& c, const std::string& cells, db::Params params,
+                                     const std::vector<std::string>& periodCodes) {
+    params.insert(params.end(), periodCodes.begin(), periodCodes.end());
+    const db::Value cell = c.scalar(
+        cells + " AND c.节时 IN (" + placeholders(periodCodes.size()) + ")" + kConflictOrder + " LIMIT 1", params);
+    if (db::isNull(cell)) return std::nullopt;
+    return db::toText(cell);
+}
+
+std::vector<TBusyCell> allCells(db::Connection& c, const std::string& cells, const db::Params& params) {
+    db::Query q(c);
+    q.open(cells + kConflictOrder, params);
+    std::vector<TBusyCell> busy;
+    for (q.first(); !q.eof(); q.next()) busy.push_back({q.field(0).asText(), q.field(1).asText()});
+    return busy;
+}
+
+}  // namespace
+
 std::optional<std::string> TClassCrcDBProcess::FindTeacherBusy(
     const std::string& teacherName, const std::vector<std::string>& periodCodes) {
     if (periodCodes.empty()) return std::nullopt;
-    // CROSS JOIN keeps the order: from the teacher's tasks to their cells, never from every
-    // cell of the period. The staff numbers that show under this name: teachers of that name, the text itself
-    // when no teacher has it as staff number, and the placeholder when it has no row.
-    const std::string placeholder(db::kPlaceholderStaffNo);
-    db::Params params = {teacherName, teacherName, teacherName, placeholder, teacherName,
-                         std::string(db::kPlaceholderTeacherName), placeholder};
-    params.insert(params.end(), periodCodes.begin(), periodCodes.end());
-    const db::Value cell = connection_.scalar(
-        "SELECT c.编号 FROM CrcTask t CROSS JOIN Curriculum c ON c.排课任务编号 = t.编号 "
-        "LEFT JOIN Room r ON r.编号 = c.教室 "
-        "WHERE t.主讲教师 IN (SELECT 教工号 FROM Teacher WHERE 姓名 = ? "
-        "  UNION SELECT ? WHERE NOT EXISTS (SELECT 1 FROM Teacher WHERE 教工号 = ?) "
-        "  UNION SELECT ? WHERE ? = ? AND NOT EXISTS (SELECT 1 FROM Teacher WHERE 教工号 = ?)) "
-        "AND c.是否已排 = 1 AND c.节时 IN (" + placeholders(periodCodes.size()) + ") "
-        "ORDER BY r.教室, c.ID LIMIT 1",
-        params);
-    if (db::isNull(cell)) return std::nullopt;
-    return db::toText(cell);
+    return firstCell(connection_, kTeacherCells, teacherParams(teacherName), periodCodes);
 }
 
 std::optional<std::string> TClassCrcDBProcess::FindClassesBusy(
     const std::vector<std::string>& classNames, const std::vector<std::string>& periodCodes) {
     if (periodCodes.empty() || classNames.empty()) return std::nullopt;
-    db::Params params(classNames.begin(), classNames.end());
-    params.insert(params.end(), periodCodes.begin(), periodCodes.end());
-    const db::Value cell = connection_.scalar(
-        "SELECT c.编号 FROM Class cl CROSS JOIN CoursePlanTask cpt ON cpt.班号 = cl.班号 "
-        "CROSS JOIN Curriculum c ON c.排课任务编号 = cpt.排课任务编号 "
-        "CROSS JOIN CrcTask t ON t.编号 = c.排课任务编号 "
-        "LEFT JOIN Room r ON r.编号 = c.教室 "
-        "WHERE cl.班级 IN (" + placeholders(classNames.size()) + ") AND cpt.排课任务编号 <> '' "
-        "AND c.是否已排 = 1 AND c.节时 IN (" + placeholders(periodCodes.size()) + ") "
-        "ORDER BY r.教室, c.ID LIMIT 1",
-        params);
-    if (db::isNull(cell)) return std::nullopt;
-    return db::toText(cell);
+    return firstCell(connection_, classCells(classNames.size()), db::Params(classNames.begin(), classNames.end()),
+                     periodCodes);
+}
+
+std::vector<TBusyCell> TClassCrcDBProcess::ListTeacherBusy(const std::string& teacherName) {
+    return allCells(connection_, kTeacherCells, teacherParams(teacherName));
+}
+
+std::vector<TBusyCell> TClassCrcDBProcess::ListClassesBusy(const std::vector<std::string>& classNames) {
+    if (classNames.empty()) return {};
+    return allCells(connection_, classCells(classNames.size()), db::Params(classNames.begin(), classNames.end()));
 }
 
 }  // namespace business

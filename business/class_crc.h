@@ -26,6 +26,12 @@ struct TClassCrc {
     std::string FMemo;
 };
 
+// A placed cell in someone's way: its code and its period's code.
+struct TBusyCell {
+    std::string cellCode;
+    std::string periodCode;
+};
+
 class TClassCrcDBProcess {
 public:
     explicit TClassCrcDBProcess(db::Connection& connection);
@@ -51,6 +57,11 @@ public:
     // Likewise for a placed cell, in one of the periods, of a task one of these classes takes.
     std::optional<std::string> FindClassesBusy(const std::vector<std::string>& classNames,
                                                const std::vector<std::string>& periodCodes);
+
+    // Every such cell of the teacher, and of the classes, in every period: the first room
+    // by name first, as the look-ups above choose among several.
+    std::vector<TBusyCell> ListTeacherBusy(const std::string& teacherName);
+    std::vector<TBusyCell> ListClassesBusy(const std::vector<std::string>& classNames);
 
 private:
     db::Connection& connection_;

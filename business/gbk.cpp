@@ -1,9 +1,8 @@
 #include "business/gbk.h"
 
-#include <iconv.h>
+#include <algorithm>
 
-#include <stdexcept>
-#include <vector>
+#include "spreadsheet/text_encoding.h"
 
 namespace business {
 
@@ -13,41 +12,21 @@ std::size_t utf8Length(unsigned char lead) {
     return lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
 }
 
-class GbkConverter {
-public:
-    GbkConverter() : cd_(iconv_open("GBK", "UTF-8")) {
-        if (cd_ == reinterpret_cast<iconv_t>(-1)) throw std::runtime_error("iconv has no GBK");
-    }
-    ~GbkConverter() { iconv_close(cd_); }
-    GbkConverter(const GbkConverter&) = delete;
-    GbkConverter& operator=(const GbkConverter&) = delete;
-
-    // GBK bytes of one UTF-8 character.
-    std::size_t bytesOf(std::string_view ch) {
-        if (ch.size() == 1) return 1;
-        char in[4];
-        char out[8];
-        ch.copy(in, ch.size());
-        char* ip = in;
-        char* op = out;
-        std::size_t inLeft = ch.size(), outLeft = sizeof out;
-        iconv(cd_, nullptr, nullptr, nullptr, nullptr);
-        if (iconv(cd_, &ip, &inLeft, &op, &outLeft) == static_cast<std::size_t>(-1)) return 2;
-        return sizeof out - outLeft;
-    }
-
-private:
-    iconv_t cd_;
-};
+// GBK bytes of one UTF-8 character.
+std::size_t bytesOf(spreadsheet::TextConverter& converter, std::string_view ch) {
+    if (ch.size() == 1) return 1;
+    std::string out;
+    return converter.convert(ch, out) == ch.size() ? out.size() : 2;
+}
 
 // Walks the characters with their GBK widths.
 template <typename Visit>
 void eachCharacter(std::string_view text, Visit visit) {
-    thread_local GbkConverter converter;
+    thread_local spreadsheet::TextConverter converter("GBK", "UTF-8");
     for (std::size_t i = 0; i < text.size();) {
         const std::size_t n = std::min(utf8Length(static_cast<unsigned char>(text[i])), text.size() - i);
         const std::string_view ch = text.substr(i, n);
-        if (!visit(i, ch, converter.bytesOf(ch))) return;
+        if (!visit(i, ch, bytesOf(converter, ch))) return;
         i += n;
     }
 }

@@ -89,16 +89,18 @@ std::string TCrcDBProcess::findConflict(const TRoomCrc& probe) {
     std::string message;
     FClassProbe = TClassCrc{};
     FClassProbe.FPeriod = probe.FPeriod;
-    const bool undecided = !undecidedTeacher_.empty() &&
-                           probe.FTeacher.find(undecidedTeacher_) != std::string::npos;
-    if (!undecided) {
+    if (!IsUndecided(probe.FTeacher)) {
         if (auto cell = classes_.FindTeacherBusy(probe.FTeacher, periods))
-            message = conflictMessage("教师冲突：", *cell);
+            message = ConflictText(kTeacherConflict, *cell);
     }
     // A class conflict replaces a teacher conflict.
-    if (auto cell = classes_.FindClassesBusy(classesOf(probe), periods))
-        message = conflictMessage("班级冲突：", *cell);
+    if (auto cell = classes_.FindClassesBusy(TaskClasses(probe.FCrcTaskCode, probe.FTeachingGroup), periods))
+        message = ConflictText(kClassConflict, *cell);
     return message;
+}
+
+bool TCrcDBProcess::IsUndecided(const std::string& teacher) const {
+    return !undecidedTeacher_.empty() && teacher.find(undecidedTeacher_) != std::string::npos;
 }
 
 // Periods whose name ends with this one's, so "一12D" also meets lessons of "周一12D".
@@ -113,21 +115,19 @@ std::vector<std::string> TCrcDBProcess::periodsEndingWith(const std::string& per
     return codes;
 }
 
-// The classes the task teaches: those of its course-plan tasks, and its teaching group's
-// name, which names the class of a single-class task. Taking the course-plan tasks for a
-// single-class task too means a renamed group cannot hide its class.
-std::vector<std::string> TCrcDBProcess::classesOf(const TRoomCrc& probe) {
+// Taking the course-plan tasks for a single-class task too means a renamed group cannot
+// hide its class.
+std::vector<std::string> TCrcDBProcess::TaskClasses(const std::string& taskCode, const std::string& teachingGroup) {
     FPlanTaskProbe = TCoursePlanTask{};
-    FPlanTaskProbe.FCrcTaskCode = probe.FCrcTaskCode;
+    FPlanTaskProbe.FCrcTaskCode = taskCode;
     std::vector<std::string> classes;
     planTasks_.ListTaskLines(FPlanTaskProbe, "班级", "1=1", {}, classes);
-    if (!probe.FTeachingGroup.empty() &&
-        std::find(classes.begin(), classes.end(), probe.FTeachingGroup) == classes.end())
-        classes.push_back(probe.FTeachingGroup);
+    if (!teachingGroup.empty() && std::find(classes.begin(), classes.end(), teachingGroup) == classes.end())
+        classes.push_back(teachingGroup);
     return classes;
 }
 
-std::string TCrcDBProcess::conflictMessage(const std::string& kind, const std::string& cellCode) {
+std::string TCrcDBProcess::ConflictText(const std::string& kind, const std::string& cellCode) {
     TRoomCrc busy;
     busy.FCode = cellCode;
     cells_.LoadCell(busy);

@@ -43,6 +43,18 @@ public:
     PlacementOutcome MoveTask(TRoomCrc& from, TRoomCrc& to, TCrcTaskRemain& task,
                               std::string& removal, std::string& placement);
 
+    // The rules by which it judges, for those that show them beforehand (hints, suggestions,
+    // the automatic placement):
+    // whether a teacher is the placeholder, never tested for conflicts;
+    bool IsUndecided(const std::string& teacher) const;
+    // the classes a task is tested for: those of its course-plan tasks and its teaching
+    // group's name, which names the class of a single-class task;
+    std::vector<std::string> TaskClasses(const std::string& taskCode, const std::string& teachingGroup);
+    // the refusal's text for the lesson of a placed cell in the way.
+    std::string ConflictText(const std::string& kind, const std::string& cellCode);
+    static constexpr const char* kTeacherConflict = "教师冲突：";
+    static constexpr const char* kClassConflict = "班级冲突：";
+
     // Working records that windows fill before calling and read afterwards.
     TClassCrc FClassProbe;
     TCoursePlanTask FPlanTaskProbe;
@@ -55,8 +67,6 @@ private:
     // The conflict message, or empty; errors are thrown.
     std::string findConflict(const TRoomCrc& probe);
     std::vector<std::string> periodsEndingWith(const std::string& period);
-    std::vector<std::string> classesOf(const TRoomCrc& probe);
-    std::string conflictMessage(const std::string& kind, const std::string& cellCode);
 
     db::Connection& connection_;
     std::string undecidedTeacher_;

@@ -19,6 +19,10 @@ int checkCommand(const Args& args);
 int rebuildCommand(const Args& args);
 int mergeCommand(const Args& args);
 int compareCommand(const Args& args);
+int suggestCommand(const Args& args);
+int autoplaceCommand(const Args& args);
+int importPlansCommand(const Args& args);
+int upgradeCommand(const Args& args);
 
 // Thrown for a command line that does not fit the command; the dispatcher shows its usage.
 struct UsageError {

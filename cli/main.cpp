@@ -43,6 +43,20 @@ constexpr Command kCommands[] = {
                 "                                       the differences of TABLE, then B's differing values and/or\n"
                 "                                       rows only in B into A",
      cli::compareCommand},
+    {"suggest", "suggest FILE TASK [--limit N]        the free cells where the task would be placed, best first:\n"
+                "                                       room, period, score and what counted",
+     cli::suggestCommand},
+    {"autoplace", "autoplace FILE [--task CODE ...] [--seconds S] [--dry-run]\n"
+                  "                                       place the remaining periods (of the tasks named) by\n"
+                  "                                       themselves, logged; prints how many of how many",
+     cli::autoplaceCommand},
+    {"import-plans", "import-plans FILE SOURCE --table NAME --from N --to M --term T --grade G --major M\n"
+                     "             [--columns 22] [--password P]\n"
+                     "                                       course-plan lines of a sheet or table into CoursePlanOriginTemp;\n"
+                     "                                       prints the count and the values it could not read",
+     cli::importPlansCommand},
+    {"upgrade", "upgrade FILE                         the system update of an older file; prints each step",
+     cli::upgradeCommand},
 };
 
 void printUsage(std::ostream& out) {

@@ -1,55 +1,46 @@
 // Bringing two copies of the file together: the replay of a department's log into the
 // master, and the compare of one table with its batch update and insert.
+#include <algorithm>
 #include <iostream>
 
-#include "app/data_module.h"
 #include "business/compare_merge.h"
 #include "business/table_compare.h"
 #include "business/timetable_merge.h"
 #include "business/working_context.h"
 #include "cli/commands.h"
-#include "db/names.h"
+#include "cli/options.h"
 
 namespace cli {
 
 namespace {
 
-// As the program opens its files: with its password, the generated views brought in step.
-void openFile(db::Connection& c, const std::string& path) {
-    app::PrepareProgramConnection(c);
-    c.setTarget(path, std::string(db::kDatabasePassword));
-    c.open();
-}
-
-// The value after an option, which must be there.
-std::string optionValue(const Args& args, std::size_t& i) {
-    if (i + 1 >= args.size()) throw UsageError{args[i] + " takes a value"};
-    return args[++i];
+// Refuses an option the command does not know.
+void onlyKnown(const Options& options, const std::vector<std::string>& known) {
+    for (const auto& [name, value] : options.values)
+        if (std::find(known.begin(), known.end(), name) == known.end())
+            throw UsageError{"unknown option: " + name};
 }
 
 }  // namespace
 
 int mergeCommand(const Args& args) {
-    if (args.size() < 2) throw UsageError{"merge takes a master file and a slave file"};
-    business::TLogFilter filter;
-    bool rebuild = false;
-    for (std::size_t i = 2; i < args.size(); ++i) {
-        if (args[i] == "--module") filter.module = optionValue(args, i);
-        else if (args[i] == "--operation") filter.operation = optionValue(args, i);
-        else if (args[i] == "--person") filter.person = optionValue(args, i);
-        else if (args[i] == "--rebuild-log") rebuild = true;
-        else throw UsageError{"unknown option: " + args[i]};
-    }
+    const Options options(args, {"--rebuild-log"});
+    if (args.empty() || options.positional.size() != 1)
+        throw UsageError{"merge takes a master file and a slave file"};
+    onlyKnown(options, {"--module", "--operation", "--person", "--rebuild-log"});
+    const std::string slavePath = options.positional[0];
+    const auto given = [&](const char* name) { return options.has(name) ? options.value(name) : ""; };
+    const business::TLogFilter filter{given("--module"), given("--operation"), given("--person")};
     db::Connection master, slave;
     openFile(master, args[0]);
-    openFile(slave, args[1]);
-    if (rebuild) {
+    openFile(slave, slavePath);
+    if (options.has("--rebuild-log")) {
         const auto rebuilt =
             business::RebuildLogFromCells(slave, business::TCurrentDept(slave).FDept);
         std::cout << rebuilt.DeletedText() << '\n' << rebuilt.WrittenText() << '\n';
     }
     const auto lines = business::ReadMergeLines(slave, filter);
-    business::TLogReplay replay(master, business::ReplaySourceKey(args[1], filter),
+    business::TLogReplay replay(master, business::ReplaySourceKey(slavePath, filter),
                                 business::TCurrentDept(master).FDept);
     const auto result = replay.Replay(lines, [](const business::TReplayedLine& r) {
         std::cout << r.line.operation << '\t' << r.line.arg1 << '\t' << r.line.arg2 << '\t'
@@ -66,17 +57,14 @@ int mergeCommand(const Args& args) {
 }
 
 int compareCommand(const Args& args) {
-    if (args.size() < 3) throw UsageError{"compare takes two files and a table"};
-    bool updateAll = false, insertAll = false;
-    for (std::size_t i = 3; i < args.size(); ++i) {
-        if (args[i] == "--update-all") updateAll = true;
-        else if (args[i] == "--insert-all") insertAll = true;
-        else throw UsageError{"unknown option: " + args[i]};
-    }
+    const Options options(args, {"--update-all", "--insert-all"});
+    if (args.empty() || options.positional.size() != 2)
+        throw UsageError{"compare takes two files and a table"};
+    onlyKnown(options, {"--update-all", "--insert-all"});
     db::Connection a, b;
     openFile(a, args[0]);
-    openFile(b, args[1]);
-    const std::string table = business::RequireComparableTable(a, b, args[2]);
+    openFile(b, options.positional[0]);
+    const std::string table = business::RequireComparableTable(a, b, options.positional[1]);
     const auto keys = business::ListKeyColumns(a, table);
     business::TCompareTable comparison;
     const auto result =
@@ -89,8 +77,8 @@ int compareCommand(const Args& args) {
         for (const auto& note : batch.notes) std::cout << note << '\n';
         std::cout << batch.status << '\n';
     };
-    if (updateAll) report(merge.UpdateAll(result.unequal, result.columnsA, {}));
-    if (insertAll) report(merge.InsertAll(result.onlyInB));
+    if (options.has("--update-all")) report(merge.UpdateAll(result.unequal, result.columnsA, {}));
+    if (options.has("--insert-all")) report(merge.InsertAll(result.onlyInB));
     return 0;
 }
 

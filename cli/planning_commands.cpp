@@ -1,54 +1,17 @@
 // Course plans to tasks without a window: initialising course-plan tasks and the course
 // plan report.
-#include <algorithm>
 #include <iostream>
-#include <map>
 
-#include "app/data_module.h"
 #include "business/course_plan.h"
 #include "business/course_plan_report.h"
 #include "business/course_plan_task.h"
 #include "business/working_context.h"
-#include "cli/commands.h"
-#include "db/names.h"
+#include "cli/options.h"
 #include "db/query.h"
 
 namespace cli {
 
 namespace {
-
-// "--name value" pairs and bare "--flag"s after the file; the rest are positional.
-struct Options {
-    std::map<std::string, std::string> values;
-    std::vector<std::string> positional;
-
-    Options(const Args& args, const std::vector<std::string>& flags) {
-        for (std::size_t i = 1; i < args.size(); ++i) {
-            const std::string& word = args[i];
-            if (word.rfind("--", 0) != 0) {
-                positional.push_back(word);
-            } else if (std::find(flags.begin(), flags.end(), word) != flags.end()) {
-                values[word] = "";
-            } else if (i + 1 < args.size()) {
-                values[word] = args[++i];
-            } else {
-                throw UsageError{word + " needs a value"};
-            }
-        }
-    }
-    bool has(const std::string& name) const { return values.count(name) > 0; }
-    const std::string& value(const std::string& name) const {
-        const auto it = values.find(name);
-        if (it == values.end()) throw UsageError{"missing " + name};
-        return it->second;
-    }
-};
-
-void openFile(db::Connection& connection, const std::string& path) {
-    app::PrepareProgramConnection(connection);
-    connection.setTarget(path, std::string(db::kDatabasePassword));
-    connection.open();
-}
 
 std::vector<std::string> planValues(db::Connection& connection, const std::string& column,
                                     const std::string& term) {

@@ -4,7 +4,9 @@
 #include <strings.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
+#include <thread>
 
 #include "db/access_check.h"
 #include "db/names.h"
@@ -15,7 +17,20 @@ namespace db {
 namespace {
 
 // A second program on the same file waits this long for a lock before giving up.
-constexpr int kBusyTimeoutMs = 15000;
+constexpr auto kBusyTimeout = std::chrono::seconds(15);
+
+// Waits for the other program's lock by looking again every millisecond. The engine's own
+// wait backs off to a tenth of a second between looks, and a program that writes step
+// after step (an automatic run, a replay) frees the lock for far less than that between
+// its transactions, so the waiting one could miss every chance until it timed out.
+int waitForLock(void* start, int attempt) {
+    auto& since = *static_cast<std::chrono::steady_clock::time_point*>(start);
+    const auto now = std::chrono::steady_clock::now();
+    if (attempt == 0) since = now;
+    if (now - since >= kBusyTimeout) return 0;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return 1;
+}
 
 bool isHiddenName(const std::string& name) {
     return name.rfind("sqlite_", 0) == 0 || name.rfind(kInternalTablePrefix, 0) == 0;
@@ -79,7 +94,7 @@ void Connection::openWith(int flags) {
         throw Error("无法打开数据库文件 " + path_ + "：" + msg);
     }
     handle_ = raw;
-    sqlite3_busy_timeout(handle_, kBusyTimeoutMs);
+    sqlite3_busy_handler(handle_, waitForLock, &waitingSince_);
     sqlite3_extended_result_codes(handle_, 1);
     try {
         checkPassword();

@@ -1,5 +1,6 @@
 #pragma once
 // One connection to a database file. Only db/ sees the engine; callers see this interface.
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -85,6 +86,7 @@ private:
     std::string path_;
     std::string password_;
     std::function<void(Connection&)> openHook_;
+    std::chrono::steady_clock::time_point waitingSince_;  // of the lock being waited for
     std::int64_t schemaVersion_ = -1;
     std::map<std::string, std::vector<std::string>, std::less<>> keyColumns_, columns_;
     std::map<std::string, bool, std::less<>> objects_;

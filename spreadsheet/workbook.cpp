@@ -221,9 +221,10 @@ void Workbook::save() const {
                                         m.last.col - 1, "", nullptr),
                   where + ", merging " + rangeName(m));
         for (const auto& [at, cell] : sheet->cells_) {
+            const CellRef here = at;  // a lambda may not capture a structured binding before clang 16
             bool hidden =
                 std::any_of(sheet->merges_.begin(), sheet->merges_.end(),
-                            [&](const RangeRef& m) { return m.contains(at) && m.first != at; });
+                            [&](const RangeRef& m) { return m.contains(here) && m.first != here; });
             lxw_row_t r = at.row - 1;
             lxw_col_t c = at.col - 1;
             lxw_format* format = formatFor(cell.format);

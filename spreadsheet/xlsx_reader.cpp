@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <charconv>
-#include <cmath>
 
+#include "spreadsheet/number_text.h"
 #include "spreadsheet/ooxml.h"
 
 namespace spreadsheet {
@@ -24,19 +24,11 @@ std::string stringItem(pugi::xml_node item) {
     return ooxml::decodeText(text);
 }
 
-std::string numberText(std::string_view raw) {
+std::string numberCellText(std::string_view raw) {
     double number = 0;
     auto [end, ec] = std::from_chars(raw.data(), raw.data() + raw.size(), number);
     if (ec != std::errc() || end != raw.data() + raw.size()) return std::string(raw);
-    if (number == 0) number = 0;  // no "-0"
-    char buffer[400];
-    // Whole numbers Excel holds exactly are written out in full, never as "1e+14".
-    auto format = std::floor(number) == number && std::fabs(number) < 1e15
-                      ? std::chars_format::fixed
-                      : std::chars_format::general;
-    std::string text(buffer, std::to_chars(buffer, buffer + sizeof buffer, number, format).ptr);
-    std::replace(text.begin(), text.end(), 'e', 'E');  // as Excel shows it: "1E+20"
-    return text;
+    return numberText(number);
 }
 
 CellData cellData(pugi::xml_node cell, const std::vector<std::string>& shared) {
@@ -58,7 +50,7 @@ CellData cellData(pugi::xml_node cell, const std::vector<std::string>& shared) {
     } else if (type == "str") {
         data.value = ooxml::decodeText(v);
     } else if (type.empty() || type == "n") {
-        data.value = numberText(v);
+        data.value = numberCellText(v);
     } else {
         data.value = v;  // "e" errors, "d" ISO dates
     }

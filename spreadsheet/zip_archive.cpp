@@ -2,6 +2,8 @@
 
 #include <zip.h>
 
+#include <algorithm>
+
 #include "spreadsheet/error.h"
 
 namespace spreadsheet {
@@ -46,10 +48,21 @@ std::string ZipArchive::read(const std::string& name) const {
     std::unique_ptr<zip_file_t, int (*)(zip_file_t*)> file(zip_fopen_index(handle(), index, 0),
                                                            zip_fclose);
     if (!file) throw Error("cannot read " + name + " in " + path_ + ": " + zip_strerror(handle()));
-    std::string data(stat.size, '\0');
-    zip_int64_t got = zip_fread(file.get(), data.data(), data.size());
-    if (got != zip_int64_t(data.size()))
-        throw Error("cannot read " + name + " in " + path_ + ": " + zip_file_strerror(file.get()));
+    // The size a part declares is data from the file: what is read is what is there, up
+    // to a limit, so a damaged or hostile archive cannot ask for all the memory.
+    constexpr std::size_t kMaxPart = std::size_t{512} << 20;
+    std::string data;
+    if (stat.valid & ZIP_STAT_SIZE) data.reserve(std::min<zip_uint64_t>(stat.size, std::size_t{16} << 20));
+    char buffer[65536];
+    for (;;) {
+        const zip_int64_t got = zip_fread(file.get(), buffer, sizeof buffer);
+        if (got < 0)
+            throw Error("cannot read " + name + " in " + path_ + ": " + zip_file_strerror(file.get()));
+        if (got == 0) break;
+        if (data.size() + std::size_t(got) > kMaxPart)
+            throw Error("cannot read " + name + " in " + path_ + ": larger than 512 MB");
+        data.append(buffer, std::size_t(got));
+    }
     return data;
 }
 

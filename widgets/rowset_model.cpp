@@ -44,6 +44,17 @@ QString RowSetModel::title(int column) const {
     return titles_.value(column);
 }
 
+void RowSetModel::setTitleHint(int column, const QColor& background, const QString& toolTip) {
+    titleHints_[column] = {background, toolTip};
+    if (column < columnCount_) emit headerDataChanged(Qt::Horizontal, column, column);
+}
+
+void RowSetModel::clearTitleHints() {
+    if (titleHints_.isEmpty()) return;
+    titleHints_.clear();
+    if (columnCount_ > 0) emit headerDataChanged(Qt::Horizontal, 0, columnCount_ - 1);
+}
+
 bool RowSetModel::moveTo(int row) {
     try {
         rows_.moveTo(row);
@@ -74,6 +85,11 @@ QVariant RowSetModel::data(const QModelIndex& index, int role) const {
 }
 
 QVariant RowSetModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (orientation == Qt::Horizontal && (role == Qt::BackgroundRole || role == Qt::ToolTipRole)) {
+        const auto hint = titleHints_.find(section);
+        if (hint == titleHints_.end()) return {};
+        return role == Qt::BackgroundRole ? QVariant(hint->first) : QVariant(hint->second);
+    }
     if (role != Qt::DisplayRole) return {};
     if (orientation == Qt::Horizontal) return title(section);
     return section == currentRow_ ? QStringLiteral("▶") : QString();

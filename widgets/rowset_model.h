@@ -2,6 +2,8 @@
 // A table model over a row set owned elsewhere; it follows the set's notifications, also
 // across a close and reopen.
 #include <QAbstractTableModel>
+#include <QColor>
+#include <QMap>
 #include <QStringList>
 #include <string>
 #include <vector>
@@ -22,6 +24,11 @@ public:
     // Titles start as the field names; they survive a reopen with the same fields.
     void setTitle(int column, const QString& text);
     QString title(int column) const;
+
+    // A title shown on a colour with a tooltip, for as long as a window wants to say
+    // something about the column; cleared all at once.
+    void setTitleHint(int column, const QColor& background, const QString& toolTip);
+    void clearTitleHints();
 
     void setEditable(bool on) { editable_ = on; }
     bool isEditable() const { return editable_; }
@@ -55,6 +62,7 @@ private:
     int currentRow_ = -1;
     std::vector<std::string> fieldNames_;
     QStringList titles_;
+    QMap<int, QPair<QColor, QString>> titleHints_;
 };
 
 }  // namespace widgets

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -138,6 +139,63 @@ TEST_F(CliTest, InitTasksFillsWhatIsMissingAndPlanReportWritesTheWorkbook) {
     const CliRun none = cli({"plan-report", file, "--term", "261", "--grade", "99", "--major", "x", dir->file("none.xlsx")});
     EXPECT_EQ(none.exitCode, 1);
     EXPECT_FALSE(std::filesystem::exists(dir->file("none.xlsx")));
+}
+
+TEST_F(CliTest, ImportPlansFromAWorkbook) {
+    const std::string copy = dir->file("import.dat");
+    std::filesystem::copy_file(demo, copy);
+    const std::string sheet = std::string(TESSORY_FIXTURES) + "/import/软件技术.xls";
+    CliRun r = cli({"import-plans", copy, sheet, "--table", "软件技术", "--from", "6", "--to", "13", "--term",
+                    "261", "--grade", "25", "--major", "软件技术"});
+    ASSERT_EQ(r.exitCode, 0) << r.out;
+    EXPECT_EQ(r.out, "导入数据成功保存8条\n");
+    EXPECT_EQ(cli({"query", copy, "SELECT 课程全称, 周数, 建议开设学期 FROM CoursePlanOriginTemp WHERE 开课编号 IN ('1', '5') "
+                                  "ORDER BY TempId"}).out,
+              "课程全称\t周数\t建议开设学期\n高等数学\t16\t\n软件工程导论\t16\t3\n");
+    // The totals line holds no plan: its texts are listed, its numbers read.
+    r = cli({"import-plans", copy, sheet, "--table", "软件技术", "--from", "14", "--to", "20", "--term", "261",
+             "--grade", "25", "--major", "软件技术", "--columns", "22"});
+    ASSERT_EQ(r.exitCode, 0) << r.out;
+    EXPECT_EQ(r.out, "导入数据成功保存1条\n");
+    EXPECT_EQ(cli({"import-plans", copy, sheet, "--table", "Sheet1", "--from", "6", "--to", "13", "--term", "261",
+                   "--grade", "25", "--major", "软件技术"}).exitCode, 1);
+    r = cli({"import-plans", copy, dir->file("plans.txt"), "--table", "x", "--from", "6", "--to", "13", "--term",
+             "261", "--grade", "25", "--major", "软件技术"});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_NE(r.out.find("数据类型不支持或者密码不正确！"), std::string::npos) << r.out;
+    EXPECT_EQ(cli({"import-plans", copy, sheet, "--table", "软件技术", "--from", "six"}).exitCode, 1);
+}
+
+TEST_F(CliTest, UpgradeSaysWhatItDid) {
+    const std::string copy = dir->file("upgrade.dat");
+    std::filesystem::copy_file(demo, copy);
+    CliRun r = cli({"upgrade", copy});
+    ASSERT_EQ(r.exitCode, 0) << r.out;
+    EXPECT_EQ(r.out, "更新资源表编号成功\n");
+    EXPECT_EQ(cli({"upgrade", dir->file("missing.dat")}).exitCode, 1);
+}
+
+TEST_F(CliTest, SuggestRanksCellsAndAutoplacePlacesWhatIsOpen) {
+    const std::string file = dir->file("auto.dat");
+    ASSERT_EQ(cli({"init", file, "--demo"}).exitCode, 0);
+    const std::string answer = cli({"query", file, "SELECT min(编号) FROM CrcTask WHERE 待排节 > 0"}).out;
+    const std::string task = answer.substr(answer.find('\n') + 1, answer.size() - answer.find('\n') - 2);
+    const CliRun suggested = cli({"suggest", file, task, "--limit", "3"});
+    ASSERT_EQ(suggested.exitCode, 0) << suggested.out;
+    EXPECT_EQ(std::count(suggested.out.begin(), suggested.out.end(), '\n'), 3) << suggested.out;
+    EXPECT_EQ(std::count(suggested.out.begin(), suggested.out.end(), '\t'), 9) << suggested.out;
+    EXPECT_EQ(cli({"suggest", file, "no-such-task"}).exitCode, 1);
+
+    const std::string before = cli({"query", file, "SELECT sum(待排节) FROM CrcTask"}).out;
+    const CliRun tried = cli({"autoplace", file, "--dry-run"});
+    EXPECT_EQ(tried.exitCode, 0) << tried.out;
+    EXPECT_EQ(cli({"query", file, "SELECT sum(待排节) FROM CrcTask"}).out, before);
+    const CliRun run = cli({"autoplace", file, "--seconds", "60"});
+    EXPECT_EQ(run.exitCode, 0) << run.out;
+    EXPECT_NE(run.out.find("排入 244 / 244 节"), std::string::npos) << run.out;
+    EXPECT_EQ(cli({"query", file, "SELECT sum(待排节) FROM CrcTask"}).out, "sum(待排节)\n0\n");
+    EXPECT_EQ(cli({"check", file}).exitCode, 0);
+    EXPECT_EQ(cli({"autoplace", file, "--seconds", "soon"}).exitCode, 1);
 }
 
 }  // namespace

@@ -111,16 +111,19 @@ TEST(SoakTest, TwoProgramsPlacingRemovingAndMovingLeaveASoundFile) {
         ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     }
     int operations = 0, done = 0;
+    std::vector<Tally> tallies;
     for (unsigned seed : {21u, 22u}) {
         Tally t;
         std::ifstream(dir.file("tally" + std::to_string(seed))) >> t.operations >> t.done >> t.errors;
         std::ifstream log(dir.file("errors" + std::to_string(seed)));
         const std::string firstError((std::istreambuf_iterator<char>(log)), {});
         EXPECT_EQ(t.errors, 0) << "program " << seed << ": " << firstError;
-        EXPECT_GT(t.done, 0);
         operations += t.operations;
         done += t.done;
+        tallies.push_back(t);
     }
+    // Neither program is starved of the file: each gets a fair share of the turns.
+    for (const Tally& t : tallies) EXPECT_GT(t.operations * 4, operations) << t.operations << " of " << operations;
     RecordProperty("operations", operations);
     RecordProperty("done", done);
     std::cout << "soak: " << operations << " operations, " << done << " done\n";

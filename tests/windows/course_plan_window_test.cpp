@@ -514,12 +514,13 @@ TEST_F(CoursePlanWindowTest, ListErrorsReachTheUserAndTheWindowStays) {
     EXPECT_EQ(program.dialogs.shown[0].kind, "error");
 }
 
-TEST_F(CoursePlanWindowTest, ImportButtonsOpenNothingWhileTheirWindowsAreMissing) {
+TEST_F(CoursePlanWindowTest, ImportButtonsOpenTheImportWindows) {
     auto& w = openWindow();
     click(w, "bbtnImportCoursePlan");
     click(w, "bbtnCoursePlanInput");
     EXPECT_TRUE(program.dialogs.shown.empty());
-    EXPECT_EQ(program.main->findWindow("frmImportCoursePlan"), nullptr);
+    EXPECT_NE(program.main->findWindow("frmImportCoursePlan"), nullptr);
+    EXPECT_NE(program.main->findWindow("Form5"), nullptr);
     EXPECT_TRUE(w.isVisible());
 }
 

@@ -419,7 +419,7 @@ void TfrmPreCrcPlanTask::bbtnImportCoursePlanClick() {
 }
 
 void TfrmPreCrcPlanTask::bbtnCoursePlanInputClick() {
-    workspace_.openWindow(QStringLiteral("frmForm5"));
+    workspace_.openWindow(QStringLiteral("Form5"));
 }
 
 }  // namespace windows::planning

@@ -20,6 +20,10 @@
 #include <stdexcept>
 
 #include "widgets/data_grid.h"
+#include "widgets/dialog_service.h"
+#include "windows/scheduling/auto_place_window.h"
+#include "windows/scheduling/room_timetable_window.h"
+#include "windows/scheduling/suggestion_window.h"
 #include "windows/scheduling/task_drag.h"
 
 namespace windows::scheduling {
@@ -134,6 +138,15 @@ TfrmCrcTaskRemain::TfrmCrcTaskRemain(Workspace& workspace, QWidget* parent)
     ckbHideFixedTask = new QCheckBox(QStringLiteral("隐藏已排"), this);
     ckbHideFixedTask->setObjectName("ckbHideFixedTask");
     ckbHideFixedTask->setChecked(true);
+    ckbHint = new QCheckBox(QStringLiteral("提示"), this);
+    ckbHint->setObjectName("ckbHint");
+    ckbHint->setToolTip(QStringLiteral("在教室课表上提示所选任务可排入的单元"));
+    bbtnSuggest = new QToolButton(this);
+    bbtnSuggest->setObjectName("bbtnSuggest");
+    bbtnSuggest->setText(QStringLiteral("建议"));
+    bbtnAutoPlace = new QToolButton(this);
+    bbtnAutoPlace->setObjectName("bbtnAutoPlace");
+    bbtnAutoPlace->setText(QStringLiteral("自动排课"));
     fieldListSlot_ = new QWidget(this);
     fieldListSlot_->setFixedSize(100, kListClosedHeight);
     cbbFieldComm = new QComboBox(this);
@@ -179,6 +192,7 @@ TfrmCrcTaskRemain::TfrmCrcTaskRemain(Workspace& workspace, QWidget* parent)
     bar->setSpacing(4);
     bar->addWidget(bbtnPanelExpert);
     bar->addWidget(ckbHideFixedTask);
+    bar->addWidget(ckbHint);
     bar->addWidget(fieldListSlot_);
     bar->addWidget(cbbFieldComm);
     bar->addSpacing(6);
@@ -186,6 +200,8 @@ TfrmCrcTaskRemain::TfrmCrcTaskRemain(Workspace& workspace, QWidget* parent)
     bar->addWidget(cbbOrderField);
     bar->addWidget(ckbOrderAsc);
     bar->addStretch();
+    bar->addWidget(bbtnSuggest);
+    bar->addWidget(bbtnAutoPlace);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(4, 4, 4, 4);
     layout->setSpacing(4);
@@ -203,6 +219,12 @@ TfrmCrcTaskRemain::TfrmCrcTaskRemain(Workspace& workspace, QWidget* parent)
     connect(cbbOrderField, &QComboBox::activated, this,
             [this] { actGetCrcTaskFltToGridExecute(); });
     connect(ckbOrderAsc, &QCheckBox::clicked, this, [this] { ckbOrderAscClick(); });
+    connect(ckbHint, &QCheckBox::clicked, this, [this] { ckbHintClick(); });
+    connect(bbtnSuggest, &QToolButton::clicked, this, [this] { actSuggestExecute(); });
+    connect(bbtnAutoPlace, &QToolButton::clicked, this, [this] { actAutoPlaceExecute(); });
+    connect(&dgCrcTaskRemain->rowSetModel(), &widgets::RowSetModel::currentRowChanged, this, [this] {
+        if (ckbHint->isChecked()) ckbHintClick();
+    });
     // Column sections start afresh whenever the result is reopened, also from elsewhere.
     connect(&dgCrcTaskRemain->rowSetModel(), &QAbstractItemModel::modelReset, this,
             [this] { applyColumnLayout(); });
@@ -564,6 +586,44 @@ bool TfrmCrcTaskRemain::gridMouseEvent(QEvent* e) {
         return true;
     }
     return false;
+}
+
+std::string TfrmCrcTaskRemain::currentTask() const {
+    const db::RowSet& rows = store_->GridQuery();
+    if (!rows.isActive() || rows.isEmpty() || rows.rowNumber() < 0) return {};
+    return db::toText(rows.valueAt(rows.rowNumber(), 0));
+}
+
+void TfrmCrcTaskRemain::ckbHintClick() {
+    auto* room = qobject_cast<TfrmRoomCrc*>(workspace_.findWindow("frmRoomCrc"));
+    if (room) room->setChosenTaskHints(ckbHint->isChecked() ? currentTask() : std::string());
+}
+
+void TfrmCrcTaskRemain::actSuggestExecute() {
+    const std::string task = currentTask();
+    if (task.empty()) return;
+    if (auto* suggestions = qobject_cast<TfrmSuggestions*>(workspace_.openWindow("frmSuggestions")))
+        suggestions->ShowTask(task);
+}
+
+// The tasks the list shows now, with the periods they have open.
+void TfrmCrcTaskRemain::actAutoPlaceExecute() {
+    const db::RowSet& rows = store_->GridQuery();
+    if (!rows.isActive()) return;
+    const int open = rows.fieldIndex("待排节");
+    std::vector<std::string> tasks;
+    int periods = 0;
+    for (int r = 0; r < rows.rowCount(); ++r) {
+        const int n = static_cast<int>(db::toInteger(rows.valueAt(r, open)));
+        if (n <= 0) continue;
+        tasks.push_back(db::toText(rows.valueAt(r, 0)));
+        periods += n;
+    }
+    if (tasks.empty()) {
+        workspace_.dialogs().information(this, widgets::kMessageTitle, QStringLiteral("所列任务没有待排课时"));
+        return;
+    }
+    if (auto* run = qobject_cast<TfrmAutoPlace*>(workspace_.openWindow("frmAutoPlace"))) run->SetTasks(tasks, periods);
 }
 
 }  // namespace windows::scheduling

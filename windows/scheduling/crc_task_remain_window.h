@@ -38,6 +38,12 @@ public:
     void cbbFieldCommKeyUp(int key);
     void ckbOrderAscClick();
     void dgCrcTaskRemainStartDrag();
+    // Beyond placing by hand: hints of the chosen task on the room timetable, the ranked
+    // cells for it, and the automatic placement of the listed tasks.
+    void ckbHintClick();
+    void actSuggestExecute();
+    void actAutoPlaceExecute();
+    std::string currentTask() const;
 
     const business::TCrcTaskRemain& filterTask() const { return FFilterTask; }
     int selectedFieldIndex() const { return FSelectedFieldIndex; }
@@ -73,6 +79,9 @@ private:
 
     QToolButton* bbtnPanelExpert;
     QCheckBox* ckbHideFixedTask;
+    QCheckBox* ckbHint;
+    QToolButton* bbtnSuggest;
+    QToolButton* bbtnAutoPlace;
     QWidget* fieldListSlot_;  // keeps the list's place in the tool bar; the list lies over it
     QListWidget* cklFieldList;
     QComboBox* cbbFieldComm;

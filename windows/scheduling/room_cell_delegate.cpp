@@ -16,8 +16,11 @@ void RoomCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
     initStyleOption(&opt, index);
     const bool selected = opt.state & QStyle::State_Selected;
     painter->save();
+    const QColor tint = tint_ && index.column() >= firstPeriodColumn_ ? tint_(index) : QColor();
     if (selected)
         painter->fillRect(opt.rect, QColor(255, 0, 255));
+    else if (tint.isValid())
+        painter->fillRect(opt.rect, tint);
     else if (index.column() >= firstPeriodColumn_)
         painter->fillRect(opt.rect, stripe(index.column()));
     else

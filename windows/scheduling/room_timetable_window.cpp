@@ -28,7 +28,6 @@ namespace windows::scheduling {
 
 namespace {
 
-const int kRoomColumns = 4;  // 教室, 主用教学部, 类型, 座位数; the periods follow
 const QString kAllTypes = QStringLiteral("所有类型");
 const QString kAllDepts = QStringLiteral("各部");
 const QString kWholeWeek = QStringLiteral("全周");
@@ -103,7 +102,9 @@ void TfrmRoomCrc::buildControls() {
     dgRoomCrc = make(new widgets::DataGrid(store_->GridQuery(), this), "dgRoomCrc");
     for (QTableView* view : {static_cast<QTableView*>(dgRoomCrc), dgRoomCrc->frozenView()}) {
         view->setSelectionBehavior(QAbstractItemView::SelectItems);
-        view->setItemDelegate(new RoomCellDelegate(kRoomColumns, view));
+        auto* delegate = new RoomCellDelegate(kRoomColumns, view);
+        delegate->setTint([this](const QModelIndex& index) { return hintTint(index); });
+        view->setItemDelegate(delegate);
         view->viewport()->setMouseTracking(true);
         view->viewport()->installEventFilter(this);
     }
@@ -203,6 +204,8 @@ void TfrmRoomCrc::FormShow() {
     PlacementEngine = std::make_unique<business::TCrcDBProcess>(
         workspace_.connection(), workspace_.currentTerm().FUndecidedTeacher);
     log_ = std::make_unique<business::TCCLog>(workspace_.connection());
+    hintSource_ = std::make_unique<business::TPlacementHints>(workspace_.connection(),
+                                                             workspace_.currentTerm().FUndecidedTeacher);
     memo_ = new TfrmCrcMemo(workspace_, PlacementEngine->FPlaceCell, this);
     connect(memo_, &QDialog::finished, this, &TfrmRoomCrc::afterMemo);
     showMaximized();
@@ -335,6 +338,9 @@ bool TfrmRoomCrc::dgRoomCrcDragOver(const QPoint& point, const QMimeData* data) 
                 const QString what = task.isEmpty() ? placed : task;
                 setWindowTitle(QStringLiteral("任务: ") + what + " -> " + q(room) + " , " + q(period));
             }
+            // Over a free cell the hint says what the drop would do, and why not.
+            const QString hint = hintText(row, column);
+            if (!hint.isEmpty()) spMain->setText(hint);
         }
     } catch (const std::exception& e) {
         spMain->setText(QString::fromUtf8(e.what()));
@@ -350,16 +356,7 @@ void TfrmRoomCrc::dgRoomCrcDragDrop(const QPoint& point, const QMimeData* data) 
         moveLesson(placed.toStdString(), spRoom->text().toStdString(), spPeriod->text().toStdString());
         return;
     }
-    PlacementEngine->FPlaceTask = {};
-    PlacementEngine->FPlaceTask.FCode = taskCodeOf(data).toStdString();
-    PlacementEngine->FPlaceCell = {};
-    PlacementEngine->FPlaceCell.FRoom = spRoom->text().toStdString();
-    PlacementEngine->FPlaceCell.FPeriod = spPeriod->text().toStdString();
-    const auto outcome = actAddCrcExecute();
-    if (outcome == business::PlacementOutcome::Refused || outcome == business::PlacementOutcome::Error)
-        return;  // nothing changed
-    showChangedCells({PlacementEngine->FPlaceCell.FCode}, dgRoomCrc->currentIndex().column());
-    reloadRemainingTasks();
+    placeAt(taskCodeOf(data).toStdString(), spRoom->text().toStdString(), spPeriod->text().toStdString());
 }
 
 business::PlacementOutcome TfrmRoomCrc::actAddCrcExecute() {
@@ -572,6 +569,8 @@ bool TfrmRoomCrc::eventFilter(QObject* watched, QEvent* event) {
         return true;
     }
     case QEvent::DragEnter:
+        if (!onFrozen) startDragHints(taskCodeOf(static_cast<QDragEnterEvent*>(event)->mimeData()).toStdString());
+        [[fallthrough]];
     case QEvent::DragMove: {
         auto* drag = static_cast<QDragMoveEvent*>(event);
         if (!onFrozen && dgRoomCrcDragOver(drag->position().toPoint(), drag->mimeData()))
@@ -580,13 +579,20 @@ bool TfrmRoomCrc::eventFilter(QObject* watched, QEvent* event) {
             drag->ignore();
         return true;
     }
+    case QEvent::DragLeave:
+        endDragHints();
+        break;
     case QEvent::Drop: {
         auto* drop = static_cast<QDropEvent*>(event);
         if (onFrozen) return true;
         dgRoomCrcDragDrop(drop->position().toPoint(), drop->mimeData());
         drop->acceptProposedAction();
+        endDragHints();
         return true;
     }
+    case QEvent::ToolTip:
+        if (showHintToolTip(static_cast<QHelpEvent*>(event))) return true;
+        break;
     default:
         break;
     }

@@ -5,13 +5,16 @@
 // change is shown in the status bar, kept in the run's messages and written to the log.
 #include <QWidget>
 #include <memory>
+#include <optional>
 
 #include "business/operation_log.h"
 #include "business/placement_engine.h"
+#include "business/placement_hints.h"
 #include "business/room_crc.h"
 #include "windows/workspace.h"
 
 class QCheckBox;
+class QHelpEvent;
 class QComboBox;
 class QLabel;
 class QMenu;
@@ -31,6 +34,8 @@ class TfrmRoomCrc : public QWidget {
     Q_OBJECT
 
 public:
+    static constexpr int kRoomColumns = 4;  // 教室, 主用教学部, 类型, 座位数; the periods follow
+
     TfrmRoomCrc(Workspace& workspace, QWidget* parent = nullptr);
     ~TfrmRoomCrc() override;
 
@@ -57,6 +62,20 @@ public:
     // Moves the lesson of the placed cell `from` into the cell of that room and period.
     business::PlacementOutcome moveLesson(const std::string& fromCode, const std::string& room,
                                           const std::string& period);
+
+    // Hints (room_timetable_hints.cpp): what a drop of one task would do in every cell,
+    // shown while it is dragged over the grid, or for the task chosen in the remaining-task
+    // window while its "提示" is checked (empty: none).
+    void setChosenTaskHints(const std::string& taskCode);
+    void showHints(const std::string& taskCode);
+    void clearHints();
+    const std::optional<business::TTaskHints>& hints() const { return hints_; }
+    // What a drop on the cell would do, for its tooltip and the status bar; empty for a
+    // room column, a taken cell or no hints.
+    QString hintText(int row, int column);
+    // Places a period of the task in the cell of that room and period as a drop does.
+    business::PlacementOutcome placeAt(const std::string& taskCode, const std::string& room,
+                                       const std::string& period);
 
     widgets::DataGrid& grid() { return *dgRoomCrc; }
     business::TCrcDBProcess* engine() { return PlacementEngine.get(); }
@@ -86,6 +105,10 @@ private:
     void writeLog(const std::string& operation, const std::string& taskCode,
                   const std::string& room, const std::string& period, const std::string& message);
     void startCellDrag();
+    QColor hintTint(const QModelIndex& index) const;
+    void startDragHints(const std::string& taskCode);
+    void endDragHints();
+    bool showHintToolTip(QHelpEvent* event);
 
     Workspace& workspace_;
     business::TRoomCrc FilterCell;
@@ -98,6 +121,11 @@ private:
     bool shown_ = false;
     QPoint pressPoint_;
     bool pressed_ = false;
+    std::unique_ptr<business::TPlacementHints> hintSource_;
+    std::optional<business::TTaskHints> hints_;
+    std::vector<business::DropHint> columnHints_;  // for a free cell, by model column
+    std::string chosenTask_;                        // from the remaining-task window
+    bool hintsOfDrag_ = false;
 
     QComboBox* cbbRoomTypeFlt;
     QComboBox* cbbUsingDeptFlt;

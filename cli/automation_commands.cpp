@@ -1,0 +1,79 @@
+// Placing without a hand on the mouse: the ranked cells for a task, and the automatic
+// placement of the remaining periods.
+#include <chrono>
+#include <iomanip>
+#include <iostream>
+
+#include "app/data_module.h"
+#include "business/auto_placement.h"
+#include "business/placement_suggestions.h"
+#include "business/working_context.h"
+#include "cli/commands.h"
+#include "db/names.h"
+
+namespace cli {
+
+namespace {
+
+void openFile(db::Connection& connection, const std::string& path) {
+    app::PrepareProgramConnection(connection);
+    connection.setTarget(path, std::string(db::kDatabasePassword));
+    connection.open();
+}
+
+int wholeNumber(const std::string& text, const std::string& what) {
+    try {
+        std::size_t used = 0;
+        const int n = std::stoi(text, &used);
+        if (used == text.size() && n >= 0) return n;
+    } catch (const std::exception&) {
+    }
+    throw UsageError{what + " must be a whole number: " + text};
+}
+
+}  // namespace
+
+int suggestCommand(const Args& args) {
+    if (args.size() != 2 && !(args.size() == 4 && args[2] == "--limit"))
+        throw UsageError{"suggest takes a file, a task and maybe --limit N"};
+    const std::size_t limit = args.size() == 4 ? wholeNumber(args[3], "--limit") : 0;
+    db::Connection connection;
+    openFile(connection, args[0]);
+    const business::TCurrentTerm term(connection);
+    business::TPlacementSuggestions suggestions(connection, term.FUndecidedTeacher);
+    for (const auto& s : suggestions.ForTask(args[1], limit))
+        std::cout << s.cell.room << '\t' << s.cell.period << '\t' << s.score << '\t' << s.reasons << '\n';
+    return 0;
+}
+
+int autoplaceCommand(const Args& args) {
+    if (args.empty()) throw UsageError{"autoplace takes a file"};
+    business::TAutoPlacementOptions options;
+    for (std::size_t i = 1; i < args.size(); ++i) {
+        if (args[i] == "--dry-run") {
+            options.dryRun = true;
+        } else if (args[i] == "--task" && i + 1 < args.size()) {
+            options.taskCodes.push_back(args[++i]);
+        } else if (args[i] == "--seconds" && i + 1 < args.size()) {
+            options.timeLimit = std::chrono::seconds(wholeNumber(args[++i], "--seconds"));
+        } else {
+            throw UsageError{"unknown option: " + args[i]};
+        }
+    }
+    db::Connection connection;
+    openFile(connection, args[0]);
+    const business::TCurrentTerm term(connection);
+    const business::TCurrentDept dept(connection);
+    business::TAutoPlacement placement(connection, term.FUndecidedTeacher, dept.FDept);
+    const auto start = std::chrono::steady_clock::now();
+    const auto result = placement.Run(options);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    std::cout << (options.dryRun ? "试排" : "自动排课") << ": 排入 " << result.placed << " / " << result.open
+              << " 节, 其中教室不合适 " << result.unfitting << " 节, 移动 " << result.moves << " 节, 用时 "
+              << std::fixed << std::setprecision(1) << seconds << " 秒" << (result.stopped ? " (到时停止)" : "")
+              << '\n';
+    if (!result.error.empty()) throw db::Error(result.error);
+    return 0;
+}
+
+}  // namespace cli

@@ -1,0 +1,215 @@
+// Suggestions and the automatic placement act only as the engine allows, leave a sound
+// timetable, never touch the user's lessons, and a run's undo restores the timetable.
+#include <gtest/gtest.h>
+
+#include "business/auto_placement.h"
+#include "business/demo_college.h"
+#include "business/placement_suggestions.h"
+#include "business/timetable_check.h"
+#include "db/names.h"
+#include "db/query.h"
+#include "db/transaction.h"
+#include "tests/support/scratch_database.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+using business::PlacementOutcome;
+
+std::vector<std::string> rows(db::Connection& c, const std::string& sql) {
+    db::Query q(c);
+    q.open(sql);
+    std::vector<std::string> all;
+    for (q.first(); !q.eof(); q.next()) {
+        std::string row;
+        for (int i = 0; i < q.fieldCount(); ++i) row += q.field(i).asText() + "\t";
+        all.push_back(row);
+    }
+    return all;
+}
+
+std::vector<std::string> problems(db::Connection& c) {
+    std::vector<std::string> lines;
+    for (const auto& report : {business::ConflictList(c, "待定"), business::ConsistencyCheck(c)})
+        for (const auto& line : report)
+            if (!line.isHeader) lines.push_back(line.text);
+    return lines;
+}
+
+class AutoPlacementTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        path = dir.file("demo.dat");
+        business::createCollege(path, business::CollegeKind::Demo);
+        c.setTarget(path, std::string(db::kDatabasePassword));
+        c.open();
+    }
+    // Every placed period taken away: a term whose timetable is still to be made.
+    void removeEveryPlacement() {
+        db::Transaction tx(c);
+        c.execute("UPDATE Curriculum SET 是否已排 = 0, 排课任务编号 = '', 排课权重 = 0 WHERE 是否已排 = 1");
+        c.execute("UPDATE CrcTask SET 待排节 = 待排节 + 已排节, 已排节 = 0");
+        tx.commit();
+    }
+    int openPeriods() { return static_cast<int>(db::toInteger(c.scalar("SELECT sum(待排节) FROM CrcTask"))); }
+    std::vector<std::string> timetable() {
+        return rows(c, "SELECT * FROM Curriculum ORDER BY ID");
+    }
+    std::vector<std::string> counters() { return rows(c, "SELECT 编号, 已排节, 待排节 FROM CrcTask ORDER BY ID"); }
+
+    testing_support::TempDir dir;
+    std::string path;
+    db::Connection c;
+};
+
+TEST_F(AutoPlacementTest, SuggestionsAreCellsTheEngineTakesBestFirst) {
+    business::TPlacementSuggestions suggestions(c, "待定");
+    business::TCrcDBProcess engine(c, "待定");
+    db::Query q(c);
+    q.open("SELECT 编号 FROM CrcTask WHERE 待排节 > 0 ORDER BY ID LIMIT 25");
+    int checked = 0;
+    for (const auto& code : q.columnTexts(0)) {
+        const auto list = suggestions.ForTask(code, 12);
+        ASSERT_FALSE(list.empty()) << code;
+        for (std::size_t i = 1; i < list.size(); ++i) EXPECT_GE(list[i - 1].score, list[i].score) << code;
+        for (const auto& s : list) {
+            db::Transaction trial(c);  // never committed
+            business::TCrcTaskRemain task;
+            task.FCode = code;
+            business::TRoomCrc cell;
+            cell.FCode = s.cell.cellCode;
+            std::string message;
+            EXPECT_EQ(engine.PlaceTask(task, cell, message), PlacementOutcome::Done)
+                << code << " " << s.cell.room << " " << s.cell.period << ": " << message;
+            ++checked;
+        }
+        // The best suggestion is a room of the kind the task asks for, when the college has one free.
+        EXPECT_NE(list.front().reasons.find("教室类型合适"), std::string::npos) << code;
+    }
+    EXPECT_GT(checked, 200);
+    EXPECT_TRUE(suggestions.ForTask(db::toText(c.scalar("SELECT min(编号) FROM CrcTask WHERE 待排节 = 0"))).empty());
+    EXPECT_THROW(suggestions.ForTask("no such task"), db::Error);
+}
+
+TEST_F(AutoPlacementTest, AnEmptyTimetableIsFilledSoundlyAndLogged) {
+    removeEveryPlacement();
+    const int open = openPeriods();
+    const auto lastLine = db::toInteger(c.scalar("SELECT max(ID) FROM CCLog"));
+    business::TAutoPlacement placement(c, "待定", "信息工程系");
+    business::TAutoPlacementOptions options;
+    options.timeLimit = std::chrono::seconds(60);
+    const auto result = placement.Run(options);
+    EXPECT_EQ(result.error, "");
+    EXPECT_EQ(result.open, open);
+    EXPECT_GE(result.placed * 100, open * 95) << result.placed << " of " << open;
+    EXPECT_EQ(openPeriods(), open - result.placed);
+    EXPECT_EQ(problems(c), std::vector<std::string>{});
+    // One "Add" line a placement, a "Delete" and an "Add" a move, all under the person given.
+    const auto logged = [&](const char* condition) {
+        return db::toInteger(c.scalar(std::string("SELECT count(*) FROM CCLog WHERE ID > ? AND ") + condition, {lastLine}));
+    };
+    EXPECT_EQ(logged("人员 = '信息工程系'"), logged("1=1"));
+    EXPECT_EQ(logged("操作 = 'Add'"), result.placed + result.moves);
+    EXPECT_EQ(logged("操作 = 'Delete'"), result.moves);
+}
+
+TEST_F(AutoPlacementTest, UndoRestoresTheTimetableAndTheUsersLessonsStay) {
+    // A remark on a free cell must come back too.
+    c.execute("UPDATE Curriculum SET 备注 = '留给实验' WHERE ID = (SELECT min(ID) FROM Curriculum WHERE 是否已排 = 0)");
+    const auto cellsBefore = timetable();
+    const auto countersBefore = counters();
+    const auto usersLessons = rows(c, "SELECT ID, 排课任务编号 FROM Curriculum WHERE 是否已排 = 1 ORDER BY ID");
+
+    business::TAutoPlacement placement(c, "待定", "");
+    const auto result = placement.Run({});
+    ASSERT_EQ(result.error, "");
+    ASSERT_GT(result.placed, 100);
+    // Nothing the user placed moved.
+    for (const auto& lesson : usersLessons) {
+        const auto id = lesson.substr(0, lesson.find('\t'));
+        EXPECT_EQ(rows(c, "SELECT ID, 排课任务编号 FROM Curriculum WHERE ID = " + id), std::vector<std::string>{lesson});
+    }
+    EXPECT_EQ(problems(c), std::vector<std::string>{});
+
+    std::string error;
+    ASSERT_TRUE(placement.Undo(result, error)) << error;
+    EXPECT_EQ(timetable(), cellsBefore);
+    EXPECT_EQ(counters(), countersBefore);
+}
+
+TEST_F(AutoPlacementTest, OnlyTheNamedTasksAndADryRunKeepsNothing) {
+    const std::string task = db::toText(c.scalar("SELECT min(编号) FROM CrcTask WHERE 待排节 > 1"));
+    const auto cellsBefore = timetable();
+    business::TAutoPlacement placement(c, "待定", "");
+    business::TAutoPlacementOptions options;
+    options.taskCodes = {task};
+    options.dryRun = true;
+    const auto tried = placement.Run(options);
+    EXPECT_GT(tried.placed, 1);
+    EXPECT_EQ(timetable(), cellsBefore);
+
+    options.dryRun = false;
+    const auto result = placement.Run(options);
+    EXPECT_EQ(result.placed, tried.placed);
+    EXPECT_EQ(db::toInteger(c.scalar("SELECT count(*) FROM CCLog WHERE 参数1 = ? AND ID > (SELECT max(ID) - ? FROM CCLog)",
+                                     {task, std::int64_t{result.placed}})),
+              result.placed);
+    for (const auto& step : result.steps) EXPECT_EQ(step.taskCode, task);
+}
+
+TEST_F(AutoPlacementTest, AStoppedRunKeepsWhatItFinished) {
+    removeEveryPlacement();
+    const int open = openPeriods();
+    business::TAutoPlacement placement(c, "待定", "");
+    int calls = 0;
+    const auto result = placement.Run({}, [&](int, int) {
+        EXPECT_FALSE(c.inTransaction());  // the caller may pause without holding the file
+        return ++calls < 3;
+    });
+    EXPECT_TRUE(result.stopped);
+    EXPECT_GT(result.placed, 0);
+    EXPECT_LT(result.placed, open);
+    EXPECT_EQ(openPeriods(), open - result.placed);
+    EXPECT_EQ(static_cast<int>(result.steps.size()), result.placed + result.moves);
+    EXPECT_EQ(problems(c), std::vector<std::string>{});
+}
+
+// Two tasks of one teacher. 1001 needs the 机房 and goes first, being the harder; it takes
+// the earlier period, the only one 1002 could use (its class has a lesson in the other).
+// Only moving 1001 to the later period lets both in.
+TEST(AutoPlacementRepairTest, ALessonOfTheRunMovesToMakeRoom) {
+    testing_support::ScratchDatabase college;
+    db::Connection& c = college.connection;
+    c.executeScript(R"(
+        INSERT INTO Room (编号, 教室, 类型, 座位数) VALUES ('R1', '机房1', '机房', 50), ('R2', '一教201', '普通', 50),
+            ('R3', '操场', '操场', 200), ('R4', '一教202', '普通', 50), ('R5', '一教203', '普通', 50);
+        INSERT INTO Period (编号, 节时) VALUES ('X', '一12D'), ('Y', '二12D');
+        INSERT INTO Curriculum (教室, 节时) SELECT r.编号, p.编号 FROM Room r, Period p ORDER BY r.ID, p.ID;
+        UPDATE Curriculum SET 编号 = ID;
+        INSERT INTO Class (班号, 班级, 班级人数) VALUES ('C1', '25软件1班', 40), ('C2', '25软件2班', 40);
+        INSERT INTO Teacher (教工号, 姓名) VALUES ('1000001', '张伟'), ('1000002', '李娜');
+        INSERT INTO CoursePlanTask (任务编号, 班号, 排课任务编号, 排课班, 是否单班, 是否设置, 排课人数) VALUES
+            ('CPT1', 'C1', '1001', '25软件1班', 1, 1, 40), ('CPT2', 'C2', '1002', '25软件2班', 1, 1, 40),
+            ('CPT3', 'C2', '1003', '25软件2班', 1, 1, 40);
+        INSERT INTO CrcTask (ID, 编号, 任务编号, 排课班, 待排节, 已排节, 主讲教师, 教室要求, 排课人数) VALUES
+            (1001, '1001', 'CPT1', '25软件1班', 1, 0, '1000001', '机房', 40),
+            (1002, '1002', 'CPT2', '25软件2班', 1, 0, '1000001', '', 40),
+            (1003, '1003', 'CPT3', '25软件2班', 0, 1, '1000002', '操场', 40);
+        UPDATE Curriculum SET 是否已排 = 1, 排课任务编号 = '1003', 排课权重 = 100 WHERE 教室 = 'R3' AND 节时 = 'Y';
+    )");
+    business::TAutoPlacement placement(c, "待定", "");
+    const auto result = placement.Run({});
+    EXPECT_EQ(result.error, "");
+    EXPECT_EQ(result.open, 2);
+    EXPECT_EQ(result.placed, 2);
+    EXPECT_EQ(result.moves, 1);
+    EXPECT_EQ(result.unfitting, 0);
+    EXPECT_EQ(db::toText(c.scalar("SELECT 节时 FROM Curriculum WHERE 排课任务编号 = '1001'")), "Y");
+    EXPECT_EQ(db::toText(c.scalar("SELECT 节时 FROM Curriculum WHERE 排课任务编号 = '1002'")), "X");
+    EXPECT_FALSE(business::HasProblems(business::ConflictList(c, "待定")));
+    std::string error;
+    ASSERT_TRUE(placement.Undo(result, error)) << error;
+    EXPECT_EQ(db::toInteger(c.scalar("SELECT count(*) FROM Curriculum WHERE 是否已排 = 1")), 1);
+}
+
+}  // namespace
