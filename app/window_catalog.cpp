@@ -11,6 +11,7 @@
 #include "windows/scheduling/room_timetable_window.h"
 #include "windows/scheduling/suggestion_window.h"
 #include "windows/tools/course_import_window.h"
+#include "windows/tools/crcs_merge_window.h"
 #include "windows/tools/data_table_maintain_window.h"
 #include "windows/tools/import_course_plan_window.h"
 #include "windows/tools/system_update_window.h"
@@ -44,6 +45,7 @@ void registerWindows(TfrmMain& main) {
     registry.add(Kind{"frmAutoPlace", Kind::Reuse::Single, Kind::Show::Normal, Kind::Errors::Shown},
                  [&main](QWidget* parent) { return new TfrmAutoPlace(main, parent); });
     using windows::tools::TForm5;
+    using windows::tools::TfrmCrcsMerge;
     using windows::tools::TfrmDataTableMaintain;
     using windows::tools::TfrmImportCoursePlan;
     using windows::tools::TfrmSystemUpdate;
@@ -61,6 +63,7 @@ void registerWindows(TfrmMain& main) {
     registry.add("frmCrcTeacher", [&main](QWidget* parent) { return new windows::views::TfrmCrcTeacher(main, parent); });
     registry.add("frmCrcQuery", [&main](QWidget* parent) { return new windows::views::TfrmCrcQuery(main, parent); });
     registry.add("frmAnalysis", [&main](QWidget* parent) { return new windows::views::TfrmAnalysis(main, parent); });
+    registry.add("frmCrcsMerge", [&main](QWidget* parent) { return new TfrmCrcsMerge(main, parent); });
 }
 
 }  // namespace app

@@ -17,6 +17,8 @@ int initTasksCommand(const Args& args);
 int planReportCommand(const Args& args);
 int checkCommand(const Args& args);
 int rebuildCommand(const Args& args);
+int mergeCommand(const Args& args);
+int compareCommand(const Args& args);
 int suggestCommand(const Args& args);
 int autoplaceCommand(const Args& args);
 int importPlansCommand(const Args& args);

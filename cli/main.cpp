@@ -34,6 +34,15 @@ constexpr Command kCommands[] = {
      cli::planReportCommand},
     {"check", "check FILE                           conflict list and consistency check; 4 when a line was reported", cli::checkCommand},
     {"rebuild", "rebuild FILE [--tasks] [--timetable] [--rename] [--resize]\n                                       rewrite tasks and/or timetable cells; prints the rows changed", cli::rebuildCommand},
+    {"merge", "merge MASTER SLAVE [--module M] [--operation O] [--person P] [--rebuild-log]\n"
+              "                                       replay SLAVE's log into MASTER (its log rebuilt from its\n"
+              "                                       placed cells first); one line per replayed line; a stopped\n"
+              "                                       run goes on where it stopped when run again",
+     cli::mergeCommand},
+    {"compare", "compare A B TABLE [--update-all] [--insert-all]\n"
+                "                                       the differences of TABLE, then B's differing values and/or\n"
+                "                                       rows only in B into A",
+     cli::compareCommand},
     {"suggest", "suggest FILE TASK [--limit N]        the free cells where the task would be placed, best first:\n"
                 "                                       room, period, score and what counted",
      cli::suggestCommand},

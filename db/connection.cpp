@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "db/access_check.h"
+#include "db/names.h"
 #include "db/statement.h"
 
 namespace db {
@@ -32,7 +33,7 @@ int waitForLock(void* start, int attempt) {
 }
 
 bool isHiddenName(const std::string& name) {
-    return name.rfind("sqlite_", 0) == 0 || name == kAccessTable;
+    return name.rfind("sqlite_", 0) == 0 || name.rfind(kInternalTablePrefix, 0) == 0;
 }
 
 }  // namespace
@@ -119,6 +120,10 @@ Connection::StatementCache& Connection::statementCache() {
 
 void Connection::close() {
     cache_.reset();  // its statements go before the connection they belong to
+    schemaVersion_ = -1;
+    keyColumns_.clear();
+    columns_.clear();
+    objects_.clear();
     if (handle_) {
         sqlite3_close_v2(handle_);
         handle_ = nullptr;
@@ -181,12 +186,27 @@ std::vector<std::string> Connection::tableAndViewNames() {
 }
 
 bool Connection::hasObject(std::string_view name) {
-    return !isNull(scalar("SELECT 1 FROM sqlite_master WHERE type IN ('table', 'view') "
-                          "AND name = ? COLLATE NOCASE",
-                          {std::string(name)}));
+    checkSchemaVersion();
+    if (auto it = objects_.find(name); it != objects_.end()) return it->second;
+    const bool found = !isNull(scalar("SELECT 1 FROM sqlite_master WHERE type IN ('table', 'view') "
+                                      "AND name = ? COLLATE NOCASE",
+                                      {std::string(name)}));
+    objects_.emplace(std::string(name), found);
+    return found;
+}
+
+void Connection::checkSchemaVersion() {
+    const std::int64_t version = toInteger(scalar("PRAGMA schema_version"));
+    if (version == schemaVersion_) return;
+    keyColumns_.clear();
+    columns_.clear();
+    objects_.clear();
+    schemaVersion_ = version;
 }
 
 std::vector<std::string> Connection::primaryKeyColumns(std::string_view table) {
+    checkSchemaVersion();
+    if (auto it = keyColumns_.find(table); it != keyColumns_.end()) return it->second;
     std::vector<std::pair<std::int64_t, std::string>> keys;
     Statement st(*this, "SELECT name, pk FROM pragma_table_info(?) WHERE pk > 0",
                  {std::string(table)});
@@ -194,14 +214,18 @@ std::vector<std::string> Connection::primaryKeyColumns(std::string_view table) {
     std::sort(keys.begin(), keys.end());
     std::vector<std::string> names;
     for (auto& k : keys) names.push_back(std::move(k.second));
+    keyColumns_.emplace(std::string(table), names);
     return names;
 }
 
 std::vector<std::string> Connection::columnNames(std::string_view tableOrView) {
+    checkSchemaVersion();
+    if (auto it = columns_.find(tableOrView); it != columns_.end()) return it->second;
     std::vector<std::string> names;
     Statement st(*this, "SELECT name FROM pragma_table_info(?) ORDER BY cid",
                  {std::string(tableOrView)});
     while (st.step()) names.push_back(toText(st.column(0)));
+    columns_.emplace(std::string(tableOrView), names);
     return names;
 }
 

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -52,10 +53,12 @@ public:
     // writes leave it as it was.
     std::int64_t dataVersion();
 
-    // User tables and views, without the engine's and the access check's own tables.
+    // User tables and views, without the engine's and the program's own bookkeeping tables.
     std::vector<std::string> tableNames();
     std::vector<std::string> viewNames();
     std::vector<std::string> tableAndViewNames();
+    // These three read the schema once while it stays as it is (a view's columns cost a
+    // compile of the view).
     bool hasObject(std::string_view name);  // table or view, case ignored
     std::vector<std::string> primaryKeyColumns(std::string_view table);
     std::vector<std::string> columnNames(std::string_view tableOrView);
@@ -75,6 +78,8 @@ public:
 private:
     void openWith(int flags);
     void checkPassword();
+    // Empties the schema look-ups when the schema has changed since they were read.
+    void checkSchemaVersion();
 
     sqlite3* handle_ = nullptr;
     std::unique_ptr<StatementCache> cache_;
@@ -82,6 +87,9 @@ private:
     std::string password_;
     std::function<void(Connection&)> openHook_;
     std::chrono::steady_clock::time_point waitingSince_;  // of the lock being waited for
+    std::int64_t schemaVersion_ = -1;
+    std::map<std::string, std::vector<std::string>, std::less<>> keyColumns_, columns_;
+    std::map<std::string, bool, std::less<>> objects_;
 };
 
 // Quotes a name that comes from data (a table or column chosen in a window, a period
