@@ -2,12 +2,14 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <algorithm>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QListWidget>
 #include <QPushButton>
 
+#include "business/timetable_check.h"
 #include "db/query.h"
 #include "tests/windows/demo_program.h"
 #include "windows/scheduling/adjust_window.h"
@@ -94,8 +96,55 @@ TEST_F(AdjustTest, AFreeTargetIsListedAPlacedOneNot) {
     EXPECT_EQ(moves(w).size(), 1);
     EXPECT_EQ(w.sourceCell().FCode, source.code);
 
-    for (const char* name : {"btnStepAdjust", "btnAutoAdjust", "btnPause", "btnStop", "btnRestore"})
+    // A listed move can be made; nothing runs, nothing is to restore yet.
+    for (const char* name : {"btnStepAdjust", "btnAutoAdjust"})
+        EXPECT_TRUE(DemoProgram::child<QPushButton>(w, name).isEnabled()) << name;
+    for (const char* name : {"btnPause", "btnStop", "btnRestore"})
         EXPECT_FALSE(DemoProgram::child<QPushButton>(w, name).isEnabled()) << name;
+}
+
+TEST_F(AdjustTest, TheLessonMovesToTheFirstTargetTheEngineTakesAndBackAgain) {
+    auto& w = open();
+    const Cell source = placed(3);
+    chooseSource(w, source);
+    // Any free cell of the source's room type: the search lists many, some of them refused.
+    const std::string type = db::toText(db().scalar("SELECT 类型 FROM vCrcRoom WHERE 编号 = ?", {source.code}));
+    w.actInitDestCBExecute();
+    auto& types = DemoProgram::child<QComboBox>(w, "cbbDestRoomType");
+    types.setCurrentIndex(types.findText(QString::fromStdString(type)));
+    w.cbbDestRoomTypeSelect();
+    w.btnSearchClick();
+    ASSERT_GT(w.moveLines().size(), 5u);
+    const auto timetable = [&] {
+        db::Query q(db());
+        q.open("SELECT group_concat(ID || ':' || 排课任务编号) FROM Curriculum WHERE 是否已排 = 1");
+        return q.field(0).asText();
+    };
+    const std::string before = timetable();
+    const auto logged = [&] { return db::toInteger(db().scalar("SELECT count(*) FROM CCLog")); };
+    const auto linesBefore = logged();
+    const std::string task = db::toText(db().scalar("SELECT 排课任务编号 FROM Curriculum WHERE 编号 = ?", {source.code}));
+
+    DemoProgram::child<QPushButton>(w, "btnAutoAdjust").click();
+    EXPECT_EQ(db::toText(db().scalar("SELECT 是否已排 FROM Curriculum WHERE 编号 = ?", {source.code})), "0");
+    // The first line the engine took is the one marked moved; every line before it was refused.
+    const QStringList lines = moves(w);
+    const int movedTo = static_cast<int>(std::find_if(lines.begin(), lines.end(), [](const QString& l) {
+                                             return l.contains(QStringLiteral("✓"));
+                                         }) - lines.begin());
+    ASSERT_LT(movedTo, lines.size());
+    for (int i = 0; i < movedTo; ++i) EXPECT_TRUE(lines[i].contains(QStringLiteral("✗"))) << lines[i].toStdString();
+    const std::string target = w.moveLines()[static_cast<std::size_t>(movedTo)].to;
+    EXPECT_EQ(db::toText(db().scalar("SELECT 排课任务编号 FROM Curriculum WHERE 编号 = ?", {target})), task);
+    EXPECT_EQ(logged(), linesBefore + 2);  // "Delete" and "Add", so a merge replays it
+    EXPECT_FALSE(business::HasProblems(business::ConflictList(db(), "待定")));
+    DemoProgram::saveScreenshot(w, "adjust_moved.png");
+
+    // One step further on, then everything back.
+    DemoProgram::child<QPushButton>(w, "btnStepAdjust").click();
+    DemoProgram::child<QPushButton>(w, "btnRestore").click();
+    EXPECT_EQ(timetable(), before);
+    EXPECT_FALSE(DemoProgram::child<QPushButton>(w, "btnRestore").isEnabled());
 }
 
 TEST_F(AdjustTest, ASecondSearchLooksUpTheNewSourceAndAnEmptyListStops) {

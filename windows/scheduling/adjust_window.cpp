@@ -98,18 +98,20 @@ void TfrmAdjust::buildControls() {
     btnSearch->setObjectName("btnSearch");
     lst1 = new QListWidget(this);
     lst1->setObjectName("lst1");
-    // The automatic adjustment is still to come: its buttons show, disabled.
-    const std::pair<const char*, const char*> automatic[] = {
-        {"btnStepAdjust", "分步执行调课&S"}, {"btnAutoAdjust", "执行自动调课&A"}, {"btnPause", "暂停&P"},
-        {"btnStop", "中止&C"}, {"btnRestore", "恢复至调课前&U"}};
     auto* autoButtons = new QHBoxLayout;
-    for (const auto& [name, caption] : automatic) {
-        auto* button = new QPushButton(QString::fromUtf8(caption), this);
-        button->setObjectName(name);
-        button->setEnabled(false);
-        autoButtons->addWidget(button);
-    }
+    auto button = [&](QPushButton*& b, const char* name, const char* caption, void (TfrmAdjust::*handler)()) {
+        b = new QPushButton(QString::fromUtf8(caption), this);
+        b->setObjectName(name);
+        autoButtons->addWidget(b);
+        connect(b, &QPushButton::clicked, this, handler);
+    };
+    button(btnStepAdjust, "btnStepAdjust", "分步执行调课&S", &TfrmAdjust::btnStepAdjustClick);
+    button(btnAutoAdjust, "btnAutoAdjust", "执行自动调课&A", &TfrmAdjust::btnAutoAdjustClick);
+    button(btnPause, "btnPause", "暂停&P", &TfrmAdjust::btnPauseClick);
+    button(btnStop, "btnStop", "中止&C", &TfrmAdjust::btnStopClick);
+    button(btnRestore, "btnRestore", "恢复至调课前&U", &TfrmAdjust::btnRestoreClick);
     autoButtons->addStretch();
+    enableMoves();
 
     auto* groups = new QHBoxLayout;
     groups->addWidget(ckgSrc, 0, Qt::AlignTop);
@@ -266,23 +268,27 @@ void TfrmAdjust::btnSearchClick() {
     for (int k = 0; k < kTargetItems; ++k) anyTarget = anyTarget || !targetList(k)->currentText().isEmpty();
     if (anyTarget) ckgDest->setEnabled(false);
     ckgDestChange(0, isTargetChecked(0));  // the target as the lists now say
-    std::vector<std::string> lines;
+    lines_.clear();
     try {
-        // Both cells by the room and period chosen now, never by a code an earlier search found.
+        // The source by the room and period chosen now, never by a code an earlier search found.
         business::TRoomCrcDBProcess store(workspace_.connection());
         FSourceCell.FCode.clear();
         FTargetCell.FCode.clear();
-        const bool source = store.LoadCell(FSourceCell) && FSourceCell.FPlaced;
-        const bool target = store.LoadCell(FTargetCell);
-        // A move needs a lesson to move and a cell to move it to.
-        if (source && target) store.AddMoveLine(FSourceCell, FTargetCell, lines);
+        if (store.LoadCell(FSourceCell) && FSourceCell.FPlaced)
+            lines_ = business::ListFreeTargets(workspace_.connection(), FSourceCell, FTargetCell);
     } catch (const std::exception& e) {
         showError(e);
     }
     lst1->clear();
-    for (const auto& line : lines) lst1->addItem(q(line));
+    for (const auto& line : lines_) lst1->addItem(q(line.Text()));
+    // A new search starts a new run from where the lesson is.
+    nextLine_ = 0;
+    lessonAt_ = FSourceCell.FCode;
+    run_ = std::make_unique<business::TAdjustRun>(workspace_.connection(), workspace_.currentTerm().FUndecidedTeacher,
+                                                  workspace_.currentDept().FDept);
     ckgSrc->setEnabled(true);
     ckgDest->setEnabled(true);
+    enableMoves();
 }
 
 }  // namespace windows::scheduling

@@ -1,11 +1,14 @@
 #pragma once
 // The adjustment search: the lesson to move ("由") by its period, room, teacher, teaching
-// group and course, where it should go ("调至") by period, room or room type, and whether
-// that cell is free: a free one is listed as "source code -> target code". Changes nothing;
-// the move itself is made on the room timetable.
+// group and course, where it should go ("调至") by period, room or room type, and which cells
+// there are free: each is listed as "source code -> target code". The automatic adjustment
+// (adjust_window_moves.cpp) then moves the lesson through the placement engine: to the first
+// listed cell the engine takes, or one listed cell at a time, and back again.
 #include <QWidget>
 #include <array>
+#include <memory>
 
+#include "business/adjustment.h"
 #include "business/item_lists.h"
 #include "business/room_crc.h"
 #include "windows/workspace.h"
@@ -42,6 +45,13 @@ public:
     void cbbDestRoomTypeSelect();
     void ckgDestChange(int item, bool checked);
     void btnSearchClick();
+    // The automatic adjustment over the listed moves.
+    void btnAutoAdjustClick();
+    void btnStepAdjustClick();
+    void btnPauseClick();
+    void btnStopClick();
+    void btnRestoreClick();
+    const std::vector<business::TMoveLine>& moveLines() const { return lines_; }
 
     bool isSourceChecked(int item) const;
     void setSourceChecked(int item, bool on);  // as a click on the item
@@ -59,6 +69,9 @@ private:
     QComboBox* targetList(int item) const;
     void keepSource(int item, bool same);
     void showError(const std::exception& e);
+    // Tries the next listed move from where the lesson is now; true when it moved.
+    bool tryNextLine();
+    void enableMoves();
 
     Workspace& workspace_;
     business::TRoomCrc FSourceCell;
@@ -79,6 +92,21 @@ private:
     QCheckBox* ckbSrcToDestRoom;
     QPushButton* btnSearch;
     QListWidget* lst1;
+    QPushButton* btnStepAdjust;
+    QPushButton* btnAutoAdjust;
+    QPushButton* btnPause;
+    QPushButton* btnStop;
+    QPushButton* btnRestore;
+
+    // The listed moves, the next one to try, where the lesson is now, and the moves of the
+    // run since the search, which 恢复 takes back.
+    std::vector<business::TMoveLine> lines_;
+    std::size_t nextLine_ = 0;
+    std::string lessonAt_;
+    std::unique_ptr<business::TAdjustRun> run_;
+    bool running_ = false;
+    bool paused_ = false;
+    bool stopRequested_ = false;
 };
 
 }  // namespace windows::scheduling

@@ -12,7 +12,6 @@
 
 #include "widgets/data_grid.h"
 #include "widgets/dialog_service.h"
-#include "windows/scheduling/crc_task_remain_window.h"
 #include "windows/scheduling/room_timetable_window.h"
 
 namespace windows::scheduling {
@@ -113,7 +112,7 @@ void TfrmAutoPlace::bbtnStartClick() {
     workspace_.operationMessages().push_back(summary);
     spMain->setText(q(summary));
     setRunning(false);
-    showTimetableAgain();
+    RefreshTimetableWindows(workspace_);
     if (!run.error.empty()) workspace_.dialogs().error(this, widgets::kMessageTitle, q(run.error));
 }
 
@@ -153,7 +152,7 @@ void TfrmAutoPlace::bbtnUndoClick() {
     const bool undone = placement.Undo(*lastRun_, error);
     lastRun_.reset();
     setRunning(false);
-    showTimetableAgain();
+    RefreshTimetableWindows(workspace_);
     if (!undone) {
         workspace_.dialogs().error(this, widgets::kMessageTitle, q(error));
         return;
@@ -161,12 +160,6 @@ void TfrmAutoPlace::bbtnUndoClick() {
     workspace_.operationMessages().push_back("撤销自动排课");
     spMain->setText(QStringLiteral("已撤销本次自动排课"));
     pbPlaced->setValue(0);
-}
-
-void TfrmAutoPlace::showTimetableAgain() {
-    if (auto* room = qobject_cast<TfrmRoomCrc*>(workspace_.findWindow("frmRoomCrc"))) room->actGetCrcToGridExecute();
-    if (auto* remaining = qobject_cast<TfrmCrcTaskRemain*>(workspace_.findWindow("frmCrcTaskRemain")))
-        remaining->actGetCrcTaskFltToGridExecute();
 }
 
 void TfrmAutoPlace::closeEvent(QCloseEvent* event) {

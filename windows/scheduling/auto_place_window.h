@@ -39,8 +39,6 @@ protected:
 private:
     // Between batches: the progress shown, a pause waited out; false when stopped.
     bool progress(int placed, int open);
-    // The room timetable and the remaining tasks show the file again.
-    void showTimetableAgain();
     void setRunning(bool on);
 
     Workspace& workspace_;

@@ -611,4 +611,10 @@ void TfrmRoomCrc::bbtnBuildExcelClick() {
     }
 }
 
+void RefreshTimetableWindows(Workspace& workspace) {
+    if (auto* room = qobject_cast<TfrmRoomCrc*>(workspace.findWindow("frmRoomCrc"))) room->actGetCrcToGridExecute();
+    if (auto* remaining = qobject_cast<TfrmCrcTaskRemain*>(workspace.findWindow("frmCrcTaskRemain")))
+        remaining->actGetCrcTaskFltToGridExecute();
+}
+
 }  // namespace windows::scheduling

@@ -158,4 +158,8 @@ private:
     QAction* Mark;
 };
 
+// After changes made elsewhere (an automatic run, an adjustment): the room timetable and
+// the remaining tasks, when open, show the file again.
+void RefreshTimetableWindows(Workspace& workspace);
+
 }  // namespace windows::scheduling
