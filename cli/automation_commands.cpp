@@ -4,22 +4,15 @@
 #include <iomanip>
 #include <iostream>
 
-#include "app/data_module.h"
 #include "business/auto_placement.h"
 #include "business/placement_suggestions.h"
 #include "business/working_context.h"
 #include "cli/commands.h"
-#include "db/names.h"
+#include "cli/options.h"
 
 namespace cli {
 
 namespace {
-
-void openFile(db::Connection& connection, const std::string& path) {
-    app::PrepareProgramConnection(connection);
-    connection.setTarget(path, std::string(db::kDatabasePassword));
-    connection.open();
-}
 
 int wholeNumber(const std::string& text, const std::string& what) {
     try {

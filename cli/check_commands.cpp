@@ -1,10 +1,10 @@
 // The check window's conflict list, consistency check and rewrites.
 #include <iostream>
 
-#include "app/data_module.h"
 #include "business/timetable_check.h"
 #include "business/working_context.h"
 #include "cli/commands.h"
+#include "cli/options.h"
 #include "db/names.h"
 
 namespace cli {
@@ -22,8 +22,7 @@ void print(const business::TCheckReport& report) {
 int checkCommand(const Args& args) {
     if (args.size() != 1) throw UsageError{"check takes a file"};
     db::Connection connection;
-    connection.setTarget(args[0], std::string(db::kDatabasePassword));
-    connection.openReadOnly();  // the check changes nothing
+    openFileToRead(connection, args[0]);  // the check changes nothing
     const business::TCurrentTerm term(connection);
     const business::TCheckReport conflicts = business::ConflictList(connection, term.FUndecidedTeacher);
     print(conflicts);
@@ -44,9 +43,7 @@ int rebuildCommand(const Args& args) {
     }
     if (!tasks && !timetable) tasks = timetable = true;
     db::Connection connection;
-    app::PrepareProgramConnection(connection);
-    connection.setTarget(args[0], std::string(db::kDatabasePassword));
-    connection.open();
+    openFile(connection, args[0]);
     // Each rewrite prints the rows it changed, then how many it walked and changed.
     if (tasks) {
         const business::TRewriteResult result = business::RewriteTasks(connection, rename, resize);

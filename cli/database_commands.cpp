@@ -5,6 +5,7 @@
 #include "business/demo_college.h"
 #include "business/working_context.h"
 #include "cli/commands.h"
+#include "cli/options.h"
 #include "db/names.h"
 #include "db/query.h"
 
@@ -49,7 +50,7 @@ int initCommand(const Args& args) {
 int infoCommand(const Args& args) {
     if (args.size() != 1) throw UsageError{"info takes one file"};
     db::Connection c;
-    openReadOnly(c, args[0]);
+    openFileToRead(c, args[0]);
     const business::TVerType ver(c);
     const business::TCurrentTerm term(c);
     const business::TCurrentDept dept(c);

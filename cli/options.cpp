@@ -5,6 +5,7 @@
 
 #include "app/data_module.h"
 #include "db/names.h"
+#include "db/schema.h"
 
 namespace cli {
 
@@ -42,6 +43,12 @@ void openFile(db::Connection& connection, const std::string& path) {
     app::PrepareProgramConnection(connection);
     connection.setTarget(path, std::string(db::kDatabasePassword));
     connection.open();
+}
+
+void openFileToRead(db::Connection& connection, const std::string& path) {
+    connection.setTarget(path, std::string(db::kDatabasePassword));
+    connection.openReadOnly();
+    db::schema::checkProgramFile(connection);
 }
 
 }  // namespace cli

@@ -24,5 +24,7 @@ struct Options {
 
 // Opens a file of the program for writing, its generated views brought in step.
 void openFile(db::Connection& connection, const std::string& path);
+// Opens a file of the program for reading only; another program's file is refused.
+void openFileToRead(db::Connection& connection, const std::string& path);
 
 }  // namespace cli

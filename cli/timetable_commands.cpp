@@ -2,11 +2,11 @@
 #include <iostream>
 #include <memory>
 
-#include "app/data_module.h"
 #include "business/operation_log.h"
 #include "business/placement_engine.h"
 #include "business/working_context.h"
 #include "cli/commands.h"
+#include "cli/options.h"
 #include "db/names.h"
 
 namespace cli {
@@ -21,9 +21,7 @@ constexpr int kNotLogged = 4;
 // for the engine and the active department's for the log.
 struct TimetableSession {
     explicit TimetableSession(const std::string& path) {
-        app::PrepareProgramConnection(connection);
-        connection.setTarget(path, std::string(db::kDatabasePassword));
-        connection.open();
+        openFile(connection, path);
         term = std::make_unique<business::TCurrentTerm>(connection);
         dept = std::make_unique<business::TCurrentDept>(connection);
         engine = std::make_unique<business::TCrcDBProcess>(connection, term->FUndecidedTeacher);

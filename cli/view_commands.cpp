@@ -9,6 +9,7 @@
 #include "business/timetable_search.h"
 #include "business/week_table.h"
 #include "cli/commands.h"
+#include "cli/options.h"
 #include "db/names.h"
 #include "spreadsheet/text_books.h"
 #include "spreadsheet/workbook.h"
@@ -30,11 +31,6 @@ std::string takeOut(Args& args) {
     throw UsageError{"--out is missing"};
 }
 
-void openForReading(db::Connection& connection, const std::string& path) {
-    connection.setTarget(path, std::string(db::kDatabasePassword));
-    connection.openReadOnly();
-}
-
 // One sheet named after the window's grid, its titles as the window shows them.
 void writeGrid(const std::string& path, const std::string& gridName, const db::RowSet& rows,
                std::vector<std::string> titles) {
@@ -53,7 +49,7 @@ int exportCommand(const Args& given) {
     const std::string& kind = args[1];
     const std::vector<std::string> names(args.begin() + 2, args.end());
     db::Connection connection;
-    openForReading(connection, args[0]);
+    openFileToRead(connection, args[0]);
     if (kind == "class") {
         business::TClassCrcDBProcess store(connection);
         store.OpenClassTimetable({}, names);
@@ -91,7 +87,7 @@ int weekCommand(const Args& given) {
     if (!caption) throw UsageError{"unknown week table: " + args[1]};
 
     db::Connection connection;
-    openForReading(connection, args[0]);
+    openFileToRead(connection, args[0]);
     db::Query found(connection);
     const int count = business::SearchTimetable(found, business::SearchChoice(caption), args[2]);
     const business::TWeekTable table = business::BuildWeekTable(business::SearchRows(found));
