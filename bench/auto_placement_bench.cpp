@@ -9,6 +9,7 @@
 #include <map>
 
 #include "business/auto_placement.h"
+#include "bench/bench_college.h"
 #include "business/demo_college.h"
 #include "business/placement_hints.h"
 #include "business/placement_suggestions.h"
@@ -26,7 +27,7 @@ std::string prepared(Start start) {
     if (!path.empty()) return path;
     path = (std::filesystem::temp_directory_path() / ("tessory-bench-auto-" + std::to_string(int(start)) + ".dat")).string();
     std::filesystem::remove(path);
-    business::createCollege(path, start == Start::Large ? business::CollegeKind::Large : business::CollegeKind::Demo);
+    bench::makeCollege(path, start == Start::Large ? business::CollegeKind::Large : business::CollegeKind::Demo);
     if (start == Start::DemoEmptied) {
         db::Connection c;
         c.setTarget(path, std::string(db::kDatabasePassword));

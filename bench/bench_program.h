@@ -9,6 +9,7 @@
 #include "app/data_module.h"
 #include "app/main_window.h"
 #include "app/window_catalog.h"
+#include "bench/bench_college.h"
 #include "business/demo_college.h"
 #include "tests/support/scripted_dialogs.h"
 
@@ -24,7 +25,7 @@ struct Program {
         : folder(std::filesystem::temp_directory_path() / name) {
         std::filesystem::remove_all(folder);
         std::filesystem::create_directories(folder);
-        business::createCollege((folder / "Korvane.dat").string(), kind);
+        bench::makeCollege((folder / "Korvane.dat").string(), kind);
         data = std::make_unique<app::TdmData>(folder.string() + "/");
         main = std::make_unique<app::TfrmMain>(*data, dialogs);
         app::registerWindows(*main);

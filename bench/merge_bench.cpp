@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <stdexcept>
 
+#include "bench/bench_college.h"
 #include "business/demo_college.h"
 #include "business/timetable_merge.h"
 #include "db/names.h"
@@ -27,7 +28,7 @@ struct Files {
     Files() {
         fs::remove_all(folder);
         fs::create_directories(folder);
-        business::createCollege(slave, business::CollegeKind::Large);
+        bench::makeCollege(slave, business::CollegeKind::Large);
         fs::copy_file(slave, emptyMaster);
         db::Connection a;
         open(a, emptyMaster);

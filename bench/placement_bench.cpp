@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "bench/bench_college.h"
 #include "business/demo_college.h"
 #include "business/placement_engine.h"
 #include "db/names.h"
@@ -22,7 +23,7 @@ struct College {
     College(business::CollegeKind kind, const std::string& name)
         : path((std::filesystem::temp_directory_path() / name).string()) {
         std::filesystem::remove(path);
-        business::createCollege(path, kind);
+        bench::makeCollege(path, kind);
         connection.setTarget(path, std::string(db::kDatabasePassword));
         connection.open();
         engine = std::make_unique<business::TCrcDBProcess>(connection, "待定");
@@ -84,8 +85,8 @@ College& large() {
 void BM_PlaceAndRemove_Demo(benchmark::State& state) { demo().roundTrip(state); }
 void BM_PlaceAndRemove_Large(benchmark::State& state) { large().roundTrip(state); }
 
-BENCHMARK(BM_PlaceAndRemove_Demo)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
-BENCHMARK(BM_PlaceAndRemove_Large)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_PlaceAndRemove_Demo)->Unit(benchmark::kMillisecond)->Repetitions(5)->DisplayAggregatesOnly(true);
+BENCHMARK(BM_PlaceAndRemove_Large)->Unit(benchmark::kMillisecond)->Repetitions(5)->DisplayAggregatesOnly(true);
 
 }  // namespace
 

@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "business/course_plan_task.h"
+#include "bench/bench_college.h"
 #include "business/demo_college.h"
 #include "business/working_context.h"
 #include "db/names.h"
@@ -24,7 +25,7 @@ struct College {
 
     College() : path((std::filesystem::temp_directory_path() / "tessory-bench-plan-init.dat").string()) {
         std::filesystem::remove(path);
-        business::createCollege(path, business::CollegeKind::Large);
+        bench::makeCollege(path, business::CollegeKind::Large);
         connection.setTarget(path, std::string(db::kDatabasePassword));
         connection.open();
         term = business::TCurrentTerm(connection).FTermCode;
@@ -78,7 +79,7 @@ BENCHMARK(BM_InitTasks_AllGradesAndMajors_Large)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1)
     ->Repetitions(5)
-    ->ReportAggregatesOnly(true);
+    ->DisplayAggregatesOnly(true);
 
 }  // namespace
 

@@ -136,16 +136,16 @@ void BM_ResidentMemory(benchmark::State& state) {
 
 BENCHMARK(BM_ResidentMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK_CAPTURE(BM_OpenRoomTimetable, Demo, business::CollegeKind::Demo, "tessory-bench-room-demo")
-    ->Unit(benchmark::kMillisecond)->Iterations(10)->Repetitions(3)->ReportAggregatesOnly(true);
+    ->Unit(benchmark::kMillisecond)->Iterations(10)->Repetitions(3)->DisplayAggregatesOnly(true);
 BENCHMARK_CAPTURE(BM_OpenRoomTimetable, Large, business::CollegeKind::Large, "tessory-bench-room-large")
-    ->Unit(benchmark::kMillisecond)->Iterations(10)->Repetitions(3)->ReportAggregatesOnly(true);
+    ->Unit(benchmark::kMillisecond)->Iterations(10)->Repetitions(3)->DisplayAggregatesOnly(true);
 BENCHMARK_CAPTURE(BM_DropUntilShown, Demo, business::CollegeKind::Demo, "tessory-bench-drop-demo")
-    ->Unit(benchmark::kMillisecond)->Iterations(30)->Repetitions(3)->ReportAggregatesOnly(true);
+    ->Unit(benchmark::kMillisecond)->Iterations(30)->Repetitions(3)->DisplayAggregatesOnly(true);
 BENCHMARK_CAPTURE(BM_DropUntilShown, Large, business::CollegeKind::Large, "tessory-bench-drop-large")
-    ->Unit(benchmark::kMillisecond)->Iterations(30)->Repetitions(3)->ReportAggregatesOnly(true);
+    ->Unit(benchmark::kMillisecond)->Iterations(30)->Repetitions(3)->DisplayAggregatesOnly(true);
 BENCHMARK_CAPTURE(BM_HintsOnDragEnter, Demo, business::CollegeKind::Demo, "tessory-bench-hints-demo")
-    ->Unit(benchmark::kMillisecond)->Iterations(30)->Repetitions(3)->ReportAggregatesOnly(true);
+    ->Unit(benchmark::kMillisecond)->Iterations(30)->Repetitions(3)->DisplayAggregatesOnly(true);
 BENCHMARK_CAPTURE(BM_HintsOnDragEnter, Large, business::CollegeKind::Large, "tessory-bench-hints-large")
-    ->Unit(benchmark::kMillisecond)->Iterations(30)->Repetitions(3)->ReportAggregatesOnly(true);
+    ->Unit(benchmark::kMillisecond)->Iterations(30)->Repetitions(3)->DisplayAggregatesOnly(true);
 
 }  // namespace

@@ -1,11 +1,12 @@
-// Looking timetables up on the large college: the whole consistency check and conflict
-// list, and a search with its week table, in the business layer and in the search window
-// until the week table is drawn.
+// Looking timetables up: the whole consistency check and conflict list, and a search with
+// its week table, in the business layer (on the demo college and the large one) and in the
+// search window until the week table is drawn.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <QComboBox>
 
+#include "bench/bench_college.h"
 #include "bench/bench_program.h"
 #include "business/timetable_check.h"
 #include "business/timetable_search.h"
@@ -17,26 +18,31 @@
 
 namespace {
 
-// One large college for the business benchmarks, made once.
-struct LargeCollege {
-    std::filesystem::path folder = std::filesystem::temp_directory_path() / "tessory-bench-views-large";
+using business::CollegeKind;
+
+// One college of each kind for the business benchmarks, made once.
+struct College {
+    std::filesystem::path folder;
     db::Connection connection;
 
-    LargeCollege() {
+    explicit College(CollegeKind kind)
+        : folder(std::filesystem::temp_directory_path() /
+                 (kind == CollegeKind::Large ? "tessory-bench-views-large" : "tessory-bench-views-demo")) {
         std::filesystem::remove_all(folder);
         std::filesystem::create_directories(folder);
         const std::string path = (folder / "Korvane.dat").string();
-        business::createCollege(path, business::CollegeKind::Large);
+        bench::makeCollege(path, kind);
         connection.setTarget(path, std::string(db::kDatabasePassword));
         connection.openReadOnly();
     }
-    ~LargeCollege() {
+    ~College() {
         connection.close();
         std::filesystem::remove_all(folder);
     }
-    static LargeCollege& get() {
-        static LargeCollege college;
-        return college;
+    static db::Connection& of(CollegeKind kind) {
+        static College demo(CollegeKind::Demo);
+        static College large(CollegeKind::Large);
+        return (kind == CollegeKind::Large ? large : demo).connection;
     }
 };
 
@@ -46,18 +52,18 @@ std::string busiest(db::Connection& c, const business::TSearchChoice& choice) {
                                choice.column + " ORDER BY Count(DISTINCT 节时) DESC LIMIT 1"));
 }
 
-void BM_ConsistencyCheck(benchmark::State& state) {
-    db::Connection& c = LargeCollege::get().connection;
+void BM_ConsistencyCheck(benchmark::State& state, CollegeKind kind) {
+    db::Connection& c = College::of(kind);
     for (auto _ : state) benchmark::DoNotOptimize(business::ConsistencyCheck(c).size());
 }
 
-void BM_ConflictList(benchmark::State& state) {
-    db::Connection& c = LargeCollege::get().connection;
+void BM_ConflictList(benchmark::State& state, CollegeKind kind) {
+    db::Connection& c = College::of(kind);
     for (auto _ : state) benchmark::DoNotOptimize(business::ConflictList(c, "待定").size());
 }
 
-void BM_SearchAndWeekTable(benchmark::State& state, const char* caption) {
-    db::Connection& c = LargeCollege::get().connection;
+void BM_SearchAndWeekTable(benchmark::State& state, CollegeKind kind, const char* caption) {
+    db::Connection& c = College::of(kind);
     const auto& choice = business::SearchChoice(caption);
     const std::string value = busiest(c, choice);
     db::Query rows(c);
@@ -86,12 +92,17 @@ void BM_SearchWindow(benchmark::State& state) {
     }
 }
 
-BENCHMARK(BM_ConsistencyCheck)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(3)->ReportAggregatesOnly(true);
-BENCHMARK(BM_ConflictList)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(3)->ReportAggregatesOnly(true);
-BENCHMARK_CAPTURE(BM_SearchAndWeekTable, Teacher, "教师")->Unit(benchmark::kMillisecond)->Iterations(20)->Repetitions(3)->ReportAggregatesOnly(true);
-BENCHMARK_CAPTURE(BM_SearchAndWeekTable, Class, "班级")->Unit(benchmark::kMillisecond)->Iterations(20)->Repetitions(3)->ReportAggregatesOnly(true);
-BENCHMARK_CAPTURE(BM_SearchAndWeekTable, Room, "教室")->Unit(benchmark::kMillisecond)->Iterations(20)->Repetitions(3)->ReportAggregatesOnly(true);
-BENCHMARK_CAPTURE(BM_SearchAndWeekTable, Group, "排课班")->Unit(benchmark::kMillisecond)->Iterations(20)->Repetitions(3)->ReportAggregatesOnly(true);
-BENCHMARK(BM_SearchWindow)->Unit(benchmark::kMillisecond)->Iterations(20)->Repetitions(3)->ReportAggregatesOnly(true);
+#define VIEWS_BENCH(name, ...) \
+    BENCHMARK_CAPTURE(name, __VA_ARGS__)->Unit(benchmark::kMillisecond)->Repetitions(3)->DisplayAggregatesOnly(true)
+VIEWS_BENCH(BM_ConsistencyCheck, Demo, CollegeKind::Demo)->Iterations(10);
+VIEWS_BENCH(BM_ConsistencyCheck, Large, CollegeKind::Large)->Iterations(3);
+VIEWS_BENCH(BM_ConflictList, Demo, CollegeKind::Demo)->Iterations(10);
+VIEWS_BENCH(BM_ConflictList, Large, CollegeKind::Large)->Iterations(3);
+VIEWS_BENCH(BM_SearchAndWeekTable, TeacherDemo, CollegeKind::Demo, "教师")->Iterations(20);
+VIEWS_BENCH(BM_SearchAndWeekTable, Teacher, CollegeKind::Large, "教师")->Iterations(20);
+VIEWS_BENCH(BM_SearchAndWeekTable, Class, CollegeKind::Large, "班级")->Iterations(20);
+VIEWS_BENCH(BM_SearchAndWeekTable, Room, CollegeKind::Large, "教室")->Iterations(20);
+VIEWS_BENCH(BM_SearchAndWeekTable, Group, CollegeKind::Large, "排课班")->Iterations(20);
+BENCHMARK(BM_SearchWindow)->Unit(benchmark::kMillisecond)->Iterations(20)->Repetitions(3)->DisplayAggregatesOnly(true);
 
 }  // namespace
