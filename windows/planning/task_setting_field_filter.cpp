@@ -15,6 +15,7 @@ namespace windows::planning {
 
 using business::TCoursePlanTask;
 using task_setting::q;
+using task_setting::toInteger;
 using task_setting::s;
 
 namespace {
@@ -44,14 +45,6 @@ const Criterion* criterionOf(const QString& field) {
     for (const auto& c : kCriteria)
         if (field == QString::fromUtf8(c.field)) return &c;
     return nullptr;
-}
-
-int toInteger(const QString& text) {
-    bool ok = false;
-    const int value = text.trimmed().toInt(&ok);
-    if (!ok)
-        throw std::invalid_argument(QStringLiteral("\"%1\" 不是有效的整数").arg(text).toStdString());
-    return value;
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // Small helpers the pages of the task setting window share.
 #include <QListWidget>
 #include <QString>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,14 @@ namespace windows::planning::task_setting {
 
 inline QString q(const std::string& text) { return QString::fromStdString(text); }
 inline std::string s(const QString& text) { return text.toStdString(); }
+
+// A whole number typed into a box; std::invalid_argument with the message to show otherwise.
+inline int toInteger(const QString& text) {
+    bool ok = false;
+    const int value = text.trimmed().toInt(&ok);
+    if (!ok) throw std::invalid_argument(QStringLiteral("\"%1\" 不是有效的整数").arg(text).toStdString());
+    return value;
+}
 
 // A list line starts with its task code: the text before the first ", ".
 inline std::string codeOfLine(const QString& line) {

@@ -25,6 +25,7 @@
 namespace windows::planning {
 
 using task_setting::q;
+using task_setting::toInteger;
 using task_setting::s;
 
 namespace {
@@ -49,14 +50,6 @@ const std::map<QString, QString>& shortTitles() {
 }
 
 const char* const kMemoItems[] = {"", "三节连上", "实践课分小班", "1-9周", "10-18周", "1-16周", "讲座", "实训1周"};
-
-int toInteger(const QString& text) {
-    bool ok = false;
-    const int value = text.trimmed().toInt(&ok);
-    if (!ok)
-        throw std::invalid_argument(QStringLiteral("\"%1\" 不是有效的整数").arg(text).toStdString());
-    return value;
-}
 
 QString fieldText(db::RowSet& rows, const char* field) {
     if (!rows.isActive() || rows.isEmpty() || rows.eof() || !rows.findField(field)) return {};
