@@ -5,6 +5,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QSignalBlocker>
 #include <QTest>
 
 #include "tests/windows/room_timetable_fixture.h"
@@ -75,16 +76,25 @@ TEST_F(RoomTimetableFailuresTest, AFilterListThatCannotReadShowsWhyAndTheGridSta
     auto& w = openRoomTimetable();
     const int rooms = w.grid().rowSet().rowCount();
     const QString title = w.windowTitle();
+    const Drop d = placeable();
+    const std::string type = db::toText(db().scalar("SELECT 类型 FROM Room WHERE 教室 = ?", {d.room}));
+    auto& types = DemoProgram::child<QComboBox>(w, "cbbRoomTypeFlt");
+    int other = 1;
+    while (types.itemText(other).toStdString() == type) ++other;
     {
         FailingCellReads locked(db(), "1");
-        // As the user chooses a room type: through the program's event handling.
-        QTest::keyClick(&DemoProgram::child<QComboBox>(w, "cbbRoomTypeFlt"), Qt::Key_Down);
+        // As the user chooses another room type than the drop's: through the program's
+        // event handling.
+        {
+            const QSignalBlocker quiet(types);
+            types.setCurrentIndex(other - 1);
+        }
+        QTest::keyClick(&types, Qt::Key_Down);
         expectOneError();
     }
     EXPECT_EQ(w.grid().rowSet().rowCount(), rooms);
     EXPECT_EQ(w.windowTitle(), title);
     // The next change shows in its own room's row.
-    const Drop d = placeable();
     dropTask(w, d);
     EXPECT_FALSE(gridText(w, d.room, d.period).empty());
     EXPECT_EQ(firstDifference(w), "");
