@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QHeaderView>
 #include <QLabel>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPixmap>
@@ -211,6 +212,11 @@ TEST_F(RoomTimetableTest, MemoAndMarkOnPlacedCells) {
     auto& remarkEntry = DemoProgram::child<QAction>(w, "Add1");
     EXPECT_TRUE(remarkEntry.isVisible());
     EXPECT_TRUE(DemoProgram::child<QAction>(w, "Mark").isVisible());
+    auto& menu = DemoProgram::child<QMenu>(w, "pmRoomCrc");
+    menu.popup(w.mapToGlobal(QPoint(40, 40)));
+    QApplication::processEvents();
+    DemoProgram::saveScreenshot(menu, "room_timetable_menu.png");
+    menu.hide();
     remarkEntry.trigger();
     auto* memo = w.memoWindow();
     ASSERT_TRUE(memo->isVisible());
