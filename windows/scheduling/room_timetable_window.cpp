@@ -241,11 +241,11 @@ void TfrmRoomCrc::actGetCrcToGridExecute() {
     db::Params params;
     if (cbbUsingDeptFlt->currentText() != kAllDepts) {
         condition += " and (主用教学部 like ? ESCAPE '\\') ";
-        params.push_back(db::escapeLike(cbbUsingDeptFlt->currentText().toStdString()) + "%");
+        params.emplace_back(db::escapeLike(cbbUsingDeptFlt->currentText().toStdString()) + "%");
     }
     if (cbbBuildingFlt->currentText() != kWholeCollege) {
         condition += " and (教室 like ? ESCAPE '\\') ";
-        params.push_back(db::escapeLike(cbbBuildingFlt->currentText().toStdString()) + "%");
+        params.emplace_back(db::escapeLike(cbbBuildingFlt->currentText().toStdString()) + "%");
     }
     const int rows = store_->OpenRoomGrid(FilterCell, condition, params);
     gridStale_ = false;
@@ -388,8 +388,8 @@ bool TfrmRoomCrc::currentPlacedCell(business::TRoomCrc& cell) {
 }
 
 void TfrmRoomCrc::actDeleteCrcExecute() {
-    widgets::BusyCursor busy;
     guarded([this] {
+        widgets::BusyCursor busy;
         auto& cell = PlacementEngine->FRemoveCell;
         if (!currentPlacedCell(cell)) return;
         const QString question = QStringLiteral("确认删除\"") + q(cell.FRoom) + ", " + q(cell.FPeriod) +
