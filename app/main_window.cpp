@@ -69,6 +69,8 @@ void TfrmMain::buildControls() {
     cbbCurrentTerm->setObjectName("cbbCurrentTerm");
     cbbCurrentTerm->setMaxVisibleItems(15);
     cbbCurrentTerm->setMinimumContentsLength(6);
+    // Every window works on the term that covers today; the list only shows which that is.
+    cbbCurrentTerm->setEnabled(false);
     auto* RzLabel1 = new QLabel(QStringLiteral("使用部门: "), central);
     RzLabel1->setObjectName("RzLabel1");
     cbbCurrentDept = new QComboBox(central);

@@ -153,10 +153,9 @@ PlacementOutcome TCrcDBProcess::RemoveTask(TRoomCrc& cell, TCrcTaskRemain& task,
         }
         if (!cell.FPlaced) return PlacementOutcome::NothingDone;
         task.FCode = cell.FCrcTaskCode;
-        if (!tasks_.LoadTask(task)) {
-            message = missingTask(task);
-            return PlacementOutcome::Error;
-        }
+        // A cell whose task is gone (an occupancy mark, a task deleted since) is freed all
+        // the same: there are no counters to give the period back to.
+        const bool counted = tasks_.LoadTask(task);
         const std::string removal = "删除：" + cell.FPeriod + "，" + cell.FRoom + "，(" +
                                     cell.FCourse + "，" + cell.FTeachingGroup + "，" +
                                     cell.FTeacher + "，" + cell.FMemo + ")";
@@ -164,9 +163,11 @@ PlacementOutcome TCrcDBProcess::RemoveTask(TRoomCrc& cell, TCrcTaskRemain& task,
         cell.FCrcTaskCode.clear();
         cell.FWeight = 0;
         cell.FMemo.clear();
-        task.FPeriodsToPlace += 1;
-        task.FPeriodsPlaced -= 1;
-        if (!tasks_.SaveTaskCounters(task)) throw db::Error("排课任务无法保存：" + task.FCode);
+        if (counted) {
+            task.FPeriodsToPlace += 1;
+            task.FPeriodsPlaced -= 1;
+            if (!tasks_.SaveTaskCounters(task)) throw db::Error("排课任务无法保存：" + task.FCode);
+        }
         if (!cells_.SaveCell(cell)) throw db::Error("教室课表单元无法保存：" + cell.FCode);
         tx.commit();
         message = removal;

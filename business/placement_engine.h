@@ -34,7 +34,8 @@ public:
     // conflict, or the text of an error.
     bool CheckConflicts(const TRoomCrc& probe, std::string& message);
     // The caller sets the cell's room and period (or its code); the task removed is the one
-    // the cell holds, whose code ends up in `task`.
+    // the cell holds, whose code ends up in `task`. A placed cell is always freed: when its
+    // task no longer exists (or it never held one) no counters move.
     PlacementOutcome RemoveTask(TRoomCrc& cell, TCrcTaskRemain& task, std::string& message);
     // Moves the lesson of `from` into the free cell `to` in one transaction; the conflicts
     // are those the lesson would meet once it has left `from`. Refused or failed, nothing

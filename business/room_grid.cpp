@@ -28,13 +28,15 @@ int RoomGridRows::open(const std::string& roomType, const std::string& condition
     return reopen();
 }
 
+// Read into locals and taken over only once everything is read: a read that fails half-way
+// leaves the rows and their look-ups as they were, still matching each other.
 int RoomGridRows::reopen() {
     connection_.ensureOpen();
-    dataVersion_ = connection_.dataVersion();
+    const std::int64_t dataVersion = connection_.dataVersion();
     std::vector<std::string> columns = {"教室", "主用教学部", "类型", "座位数"};
-    columnOfPeriod_.clear();
+    std::map<std::string, int> columnOfPeriod;
     for (const auto& period : db::schema::loadPeriods(connection_)) {
-        columnOfPeriod_.emplace(period.name, static_cast<int>(columns.size()));
+        columnOfPeriod.emplace(period.name, static_cast<int>(columns.size()));
         columns.push_back(period.name);
     }
 
@@ -45,25 +47,28 @@ int RoomGridRows::reopen() {
                "AND (" + condition_ + ") ORDER BY 教室, ID",
                all);
     std::vector<db::Row> rows;
-    rowOfRoom_.clear();
+    std::map<std::string, std::size_t> rowOfRoom;
     for (rooms.first(); !rooms.eof(); rooms.next()) {
         db::Row row(columns.size());
         for (int i = 0; i < kRoomColumns; ++i) row[i] = rooms.field(i).value();
-        rowOfRoom_.emplace(rooms.field(0).asText(), rows.size());
+        rowOfRoom.emplace(rooms.field(0).asText(), rows.size());
         rows.push_back(std::move(row));
     }
     db::Query cells(connection_);
     cells.open(kCellSelect + "WHERE v.是否已排 = 1 ORDER BY v.ID");
     for (int i = 0; i < cells.rowCount(); ++i) {
         const db::Row& cell = cells.row(i);
-        const auto room = rowOfRoom_.find(db::toText(cell[0]));
-        const auto column = columnOfPeriod_.find(db::schema::trimmedPeriodName(db::toText(cell[1])));
-        if (room == rowOfRoom_.end() || column == columnOfPeriod_.end()) continue;
+        const auto room = rowOfRoom.find(db::toText(cell[0]));
+        const auto column = columnOfPeriod.find(db::schema::trimmedPeriodName(db::toText(cell[1])));
+        if (room == rowOfRoom.end() || column == columnOfPeriod.end()) continue;
         // The timetable holds one cell per room and period; should a file hold two, both show.
         db::Value& text = rows[room->second][column->second];
         text = db::isNull(text) ? cell[3] : db::Value(db::toText(text) + "；" + db::toText(cell[3]));
     }
     load(std::move(columns), std::move(rows));
+    rowOfRoom_ = std::move(rowOfRoom);
+    columnOfPeriod_ = std::move(columnOfPeriod);
+    dataVersion_ = dataVersion;
     return rowCount();
 }
 

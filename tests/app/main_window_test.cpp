@@ -7,6 +7,8 @@
 #include <QDir>
 #include <QLabel>
 #include <QPushButton>
+#include <QTest>
+#include <QWheelEvent>
 #include <stdexcept>
 
 #include "app/data_setting_window.h"
@@ -78,6 +80,13 @@ TEST_F(MainWindowTest, FullEditionForTheOffice) {
     auto* term = child<QComboBox>(*w, "cbbCurrentTerm");
     EXPECT_EQ(term->currentText(), "261");
     EXPECT_EQ(term->count(), 2);
+    // The term is not a choice: every window works on the current one.
+    EXPECT_FALSE(term->isEnabled());
+    for (const auto key : {Qt::Key_Up, Qt::Key_Down, Qt::Key_Home, Qt::Key_End}) QTest::keyClick(term, key);
+    QWheelEvent wheel(QPointF(5, 5), term->mapToGlobal(QPointF(5, 5)), {}, QPoint(0, -120), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(term, &wheel);
+    EXPECT_EQ(term->currentText(), "261");
     EXPECT_EQ(child<QPushButton>(*w, "btnCurriculum")->text(), "排课&R");
     EXPECT_EQ(child<QLabel>(*w, "lblDataSite")->text(), "本机");
     saveScreenshot(*w, "main_window_full.png");

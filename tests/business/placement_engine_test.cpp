@@ -143,12 +143,39 @@ TEST_F(PlacementEngineTest, MissingTaskOrCellIsAnErrorThatWritesNothing) {
     EXPECT_EQ(place("1002", "二教201", "一12D"), PlacementOutcome::Error);
     EXPECT_NE(message.find("二教201"), std::string::npos);
     EXPECT_EQ(counters("1002"), "0/2");
+}
 
-    ASSERT_EQ(place("1002", "一教101", "一12D"), PlacementOutcome::Done);
+TEST_F(PlacementEngineTest, APlacedCellWithoutItsTaskIsFreedAndMovesNoCounters) {
+    struct Case {
+        const char* name;
+        const char* task;    // the code the cell holds
+        const char* remark;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"an occupancy mark without a task", "", "占用标记 实验室检修", "删除：一12D，一教101，(，，，占用标记 实验室检修)"},
+        {"a lesson whose task was deleted", "1002", "", "删除：一12D，一教101，(，，，)"},
+    };
     c.execute("DELETE FROM CrcTask WHERE 编号 = '1002'");
-    EXPECT_EQ(remove("一教101", "一12D"), PlacementOutcome::Error);
-    EXPECT_NE(message.find("1002"), std::string::npos);
-    EXPECT_EQ(cellState("一教101", "一12D"), "1,1002,100,");
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        c.execute("UPDATE Curriculum SET 是否已排 = 1, 排课任务编号 = ?, 排课权重 = 100, 备注 = ? WHERE 编号 = "
+                  "(SELECT 编号 FROM vCrcRoom WHERE 教室 = '一教101' AND 节时 = '一12D')",
+                  {std::string(k.task), std::string(k.remark)});
+        const std::string others = db::toText(c.scalar("SELECT group_concat(编号 || ':' || 已排节 || '/' || 待排节) FROM CrcTask"));
+        business::TRoomCrc cell;
+        cell.FRoom = "一教101";
+        cell.FPeriod = "一12D";
+        business::TCrcTaskRemain task;
+        task.FCourse = "left from before";
+        EXPECT_EQ(engine.RemoveTask(cell, task, message), PlacementOutcome::Done) << message;
+        EXPECT_EQ(message, k.message);
+        EXPECT_EQ(task.FCode, k.task);
+        EXPECT_EQ(task.FCourse, "") << "the record says there was no task";
+        EXPECT_EQ(cellState("一教101", "一12D"), "0,,0,");
+        EXPECT_EQ(db::toText(c.scalar("SELECT group_concat(编号 || ':' || 已排节 || '/' || 待排节) FROM CrcTask")),
+                  others);
+    }
 }
 
 TEST_F(PlacementEngineTest, AFailedWriteIsReportedAndUndone) {

@@ -8,6 +8,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "app/application.h"
 #include "app/data_module.h"
 #include "app/main_window.h"
 #include "app/window_catalog.h"
@@ -21,13 +22,19 @@ class DemoProgram {
 public:
     DemoProgram() {
         business::createCollege(folder() + "Korvane.dat", business::CollegeKind::Demo);
+        application().setErrorDisplay(&dialogs);  // errors no handler caught show here
         data = std::make_unique<app::TdmData>(folder());
         main = std::make_unique<app::TfrmMain>(*data, dialogs);
         app::registerWindows(*main);
         main->show();
         dialogs.shown.clear();  // the greeting of the main window is not the test's business
     }
-    ~DemoProgram() { main.reset(); }
+    ~DemoProgram() {
+        main.reset();
+        application().setErrorDisplay(nullptr);
+    }
+
+    static app::TApplication& application() { return *qobject_cast<app::TApplication*>(qApp); }
 
     std::string folder() const { return dir.path().string() + "/"; }
     db::Connection& connection() { return main->connection(); }

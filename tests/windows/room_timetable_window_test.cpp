@@ -8,16 +8,19 @@
 #include <QFile>
 #include <QHeaderView>
 #include <QLabel>
+#include <QMenu>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPixmap>
 #include <QPushButton>
+#include <functional>
 
 #include "business/placement_engine.h"
 #include "db/query.h"
 #include "db/transaction.h"
 #include "spreadsheet/xlsx_editor.h"
 #include "spreadsheet/xlsx_reader.h"
-#include "tests/windows/demo_program.h"
+#include "tests/windows/room_timetable_fixture.h"
 #include "widgets/data_grid.h"
 #include "windows/scheduling/crc_memo_dialog.h"
 #include "windows/scheduling/crc_task_remain_window.h"
@@ -29,116 +32,9 @@ namespace {
 
 using business::PlacementOutcome;
 using testing_support::DemoProgram;
+using testing_support::Drop;
+using testing_support::RoomTimetableTest;
 using windows::scheduling::TfrmRoomCrc;
-
-struct Drop {
-    std::string task, room, period;
-};
-
-class RoomTimetableTest : public ::testing::Test {
-protected:
-    TfrmRoomCrc& openRoomTimetable() { return program.open<TfrmRoomCrc>("frmRoomCrc"); }
-
-    QLabel& pane(TfrmRoomCrc& w, const char* name) { return DemoProgram::child<QLabel>(w, name); }
-
-    // The viewport point of a cell, scrolled into view.
-    QPoint pointOf(TfrmRoomCrc& w, const std::string& room, int column) {
-        auto& grid = w.grid();
-        int row = -1;
-        for (int r = 0; r < grid.rowSet().rowCount(); ++r)
-            if (db::toText(grid.rowSet().valueAt(r, 0)) == room) row = r;
-        EXPECT_GE(row, 0) << room;
-        const QModelIndex index = grid.model()->index(row, column);
-        grid.scrollTo(index);
-        return grid.visualRect(index).center();
-    }
-    QPoint pointOf(TfrmRoomCrc& w, const std::string& room, const std::string& period) {
-        return pointOf(w, room, w.grid().rowSet().fieldIndex(period));
-    }
-    bool dragOver(TfrmRoomCrc& w, const QPoint& point, const QMimeData& data) {
-        // Qt delivers moves only to a widget the drag has entered.
-        QDragEnterEvent enter(point, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(w.grid().viewport(), &enter);
-        QDragMoveEvent move(point, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(w.grid().viewport(), &move);
-        return enter.isAccepted() && move.isAccepted();
-    }
-    void drop(TfrmRoomCrc& w, const QPoint& point, const QMimeData& data) {
-        QDropEvent event(point, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(w.grid().viewport(), &event);
-    }
-    void dropTask(TfrmRoomCrc& w, const Drop& d) {
-        const auto data = windows::scheduling::taskCodeMimeData(QString::fromStdString(d.task));
-        const QPoint point = pointOf(w, d.room, d.period);
-        ASSERT_TRUE(dragOver(w, point, *data));
-        drop(w, point, *data);
-    }
-    std::string gridText(TfrmRoomCrc& w, const std::string& room, const std::string& period) {
-        auto& rows = w.grid().rowSet();
-        for (int r = 0; r < rows.rowCount(); ++r)
-            if (db::toText(rows.valueAt(r, 0)) == room) return db::toText(rows.valueAt(r, rows.fieldIndex(period)));
-        return "no such room";
-    }
-    std::string viewText(const std::string& room, const std::string& period) {
-        return db::toText(db().scalar("SELECT " + db::quoteName(period) + " FROM vcCrcRoom WHERE 教室 = ?", {room}));
-    }
-    int logLines(const std::string& operation) {
-        return static_cast<int>(db::toInteger(db().scalar(
-            "SELECT count(*) FROM CCLog WHERE 模块 = 'Curriculum' AND 操作 = ? AND 时间 >= ?",
-            {operation, started})));
-    }
-    std::string counters(const std::string& task) {
-        return db::toText(db().scalar("SELECT 已排节 || '/' || 待排节 FROM CrcTask WHERE 编号 = ?", {task}));
-    }
-
-    // A task and a free cell where the engine would place it (tried and rolled back).
-    Drop placeable() {
-        db::Query cells(db()), tasks(db());
-        cells.open("SELECT 教室, 节时 FROM vCrcRoom WHERE 是否已排 = 0 ORDER BY 节时 DESC, 教室 LIMIT 20");
-        tasks.open("SELECT 编号 FROM CrcTask WHERE 待排节 > 0 ORDER BY ID");
-        business::TCrcDBProcess engine(db(), "待定");
-        for (cells.first(); !cells.eof(); cells.next())
-            for (tasks.first(); !tasks.eof(); tasks.next()) {
-                business::TCrcTaskRemain task;
-                task.FCode = tasks["编号"].asText();
-                business::TRoomCrc cell;
-                cell.FRoom = cells["教室"].asText();
-                cell.FPeriod = cells["节时"].asText();
-                std::string message;
-                db::Transaction trial(db());  // never committed
-                if (engine.PlaceTask(task, cell, message) == PlacementOutcome::Done)
-                    return {task.FCode, cell.FRoom, cell.FPeriod};
-            }
-        ADD_FAILURE() << "no placeable task";
-        return {};
-    }
-    // A task whose teacher already teaches in a period, and a free cell of that period.
-    Drop teacherConflict() {
-        db::Query q(db());
-        q.open("SELECT t2.编号, c.节时 FROM vCrcRoom c JOIN CrcTask t1 ON t1.编号 = c.排课任务编号 "
-               "JOIN CrcTask t2 ON t2.主讲教师 = t1.主讲教师 AND t2.编号 <> t1.编号 AND t2.待排节 > 0 "
-               "WHERE c.是否已排 = 1 AND t1.主讲教师 <> '0000000' ORDER BY c.ID LIMIT 1");
-        const std::string period = q["节时"].asText();
-        const std::string room = db::toText(db().scalar(
-            "SELECT 教室 FROM vCrcRoom WHERE 节时 = ? AND 是否已排 = 0 ORDER BY 教室 LIMIT 1", {period}));
-        return {q["编号"].asText(), room, period};
-    }
-    Drop placedCell() {
-        db::Query q(db());
-        q.open("SELECT 排课任务编号, 教室, 节时 FROM vCrcRoom WHERE 是否已排 = 1 AND 排课任务编号 <> '' "
-               "ORDER BY ID LIMIT 1");
-        return {q["排课任务编号"].asText(), q["教室"].asText(), q["节时"].asText()};
-    }
-    void select(TfrmRoomCrc& w, const Drop& d) {
-        auto& grid = w.grid();
-        const QPoint point = pointOf(w, d.room, d.period);
-        grid.setCurrentIndex(grid.indexAt(point));
-    }
-    db::Connection& db() { return program.connection(); }
-
-    DemoProgram program;
-    std::string started = db::nowText();
-};
 
 TEST_F(RoomTimetableTest, OpensOnEveryRoomWithLockedStripedPeriods) {
     auto& w = openRoomTimetable();
@@ -312,7 +208,16 @@ TEST_F(RoomTimetableTest, MemoAndMarkOnPlacedCells) {
     auto& w = openRoomTimetable();
     const Drop placed = placedCell();
     select(w, placed);
-    w.actOpenModifyCrcMemoExecute();
+    // The remark has an entry of its own in the menu, beside the mark's.
+    auto& remarkEntry = DemoProgram::child<QAction>(w, "Add1");
+    EXPECT_TRUE(remarkEntry.isVisible());
+    EXPECT_TRUE(DemoProgram::child<QAction>(w, "Mark").isVisible());
+    auto& menu = DemoProgram::child<QMenu>(w, "pmRoomCrc");
+    menu.popup(w.mapToGlobal(QPoint(40, 40)));
+    QApplication::processEvents();
+    DemoProgram::saveScreenshot(menu, "room_timetable_menu.png");
+    menu.hide();
+    remarkEntry.trigger();
     auto* memo = w.memoWindow();
     ASSERT_TRUE(memo->isVisible());
     EXPECT_EQ(program.main->CurrentCell, &w.engine()->FPlaceCell);
@@ -338,6 +243,133 @@ TEST_F(RoomTimetableTest, MemoAndMarkOnPlacedCells) {
     select(w, free);
     w.actOpenMarkCrcExecute();
     EXPECT_FALSE(memo->isVisible());
+}
+
+TEST_F(RoomTimetableTest, DeleteFreesACellWhoseTaskIsGone) {
+    struct Case {
+        const char* name;
+        const char* task;
+        const char* remark;
+    };
+    const Case cases[] = {
+        {"an occupancy mark without a task", "", "占用标记 实验室检修"},
+        {"a lesson whose task was deleted since", "99999", ""},
+    };
+    db::Query free(db());
+    free.open("SELECT 编号, 教室, 节时 FROM vCrcRoom WHERE 是否已排 = 0 ORDER BY ID LIMIT 2");
+    auto& w = openRoomTimetable();
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        const std::string code = free["编号"].asText(), room = free["教室"].asText(), period = free["节时"].asText();
+        free.next();
+        db().execute("UPDATE Curriculum SET 是否已排 = 1, 排课任务编号 = ?, 排课权重 = 100, 备注 = ? WHERE 编号 = ?",
+                     {std::string(k.task), std::string(k.remark), code});
+        w.actRefreshRoomExecute();
+        EXPECT_EQ(gridText(w, room, period), k.remark);
+        const int deletes = logLines("Delete");
+
+        select(w, {"", room, period});
+        w.actDeleteCrcExecute();
+        EXPECT_EQ(db::toText(db().scalar("SELECT 是否已排 || ',' || 排课任务编号 || ',' || 备注 FROM Curriculum "
+                                         "WHERE 编号 = ?",
+                                         {code})),
+                  "0,,");
+        EXPECT_EQ(gridText(w, room, period), "");
+        EXPECT_TRUE(pane(w, "spMain").text().startsWith("删除：")) << pane(w, "spMain").text().toStdString();
+        EXPECT_EQ(logLines("Delete"), deletes + 1);
+        ASSERT_EQ(program.dialogs.shown.size(), 1u) << "the question only";
+        EXPECT_EQ(program.dialogs.shown[0].kind, "confirm");
+        program.dialogs.shown.clear();
+    }
+}
+
+// Offscreen, a drag returns at once; a user's drop happens inside it, while the grid is still
+// handling the pointer's move that started the drag. This drops as the drag is made, inside
+// that same handling.
+class DropWhileDragging : public QObject {
+public:
+    DropWhileDragging(QObject& window, std::function<void()> drop) : window_(window), drop_(std::move(drop)) {
+        window_.installEventFilter(this);
+    }
+    ~DropWhileDragging() override { window_.removeEventFilter(this); }
+    bool dropped = false;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::ChildAdded && !dropped &&
+            !static_cast<QChildEvent*>(event)->child()->isWidgetType()) {
+            dropped = true;
+            drop_();
+        }
+        return false;
+    }
+
+private:
+    QObject& window_;
+    std::function<void()> drop_;
+};
+
+TEST_F(RoomTimetableTest, AMovedLessonIsTheCellTheNextDeleteAimsAt) {
+    auto& w = openRoomTimetable();
+    auto& grid = w.grid();
+    const Drop placed = placedCell();
+    // A free room of the same period, some rows away.
+    const std::string room = db::toText(db().scalar(
+        "SELECT 教室 FROM vCrcRoom WHERE 节时 = ? AND 是否已排 = 0 ORDER BY 教室 DESC LIMIT 1", {placed.period}));
+    ASSERT_NE(room, placed.room);
+    const auto cellCode = db::toText(
+        db().scalar("SELECT 编号 FROM vCrcRoom WHERE 教室 = ? AND 节时 = ?", {placed.room, placed.period}));
+    auto rowOf = [&](const std::string& name) {
+        for (int r = 0; r < grid.rowSet().rowCount(); ++r)
+            if (db::toText(grid.rowSet().valueAt(r, 0)) == name) return r;
+        return -1;
+    };
+    const int column = grid.rowSet().fieldIndex(placed.period);
+    auto questionNames = [&](const std::string& cellRoom) {
+        program.dialogs.shown.clear();
+        program.dialogs.confirmAnswers = {false};
+        w.actDeleteCrcExecute();  // the Del key's action
+        return !program.dialogs.shown.empty() &&
+               program.dialogs.shown[0].text.startsWith(QString::fromStdString("确认删除\"" + cellRoom + ", "));
+    };
+
+    // Pressed on the lesson and pulled onto the free cell, with "调整已排" checked.
+    DemoProgram::child<QCheckBox>(w, "ckbAdjustFixed").setChecked(true);
+    const QPoint press = pointOf(w, placed.room, placed.period);
+    QMouseEvent down(QEvent::MouseButtonPress, press, grid.viewport()->mapToGlobal(press), Qt::LeftButton,
+                     Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(grid.viewport(), &down);
+    {
+        const auto data = windows::scheduling::placedCellMimeData(QString::fromStdString(cellCode));
+        DropWhileDragging dropper(w, [&] {
+            const QPoint target = pointOf(w, room, placed.period);
+            ASSERT_TRUE(dragOver(w, target, *data));
+            drop(w, target, *data);
+        });
+        const QPoint pulled = press + QPoint(QApplication::startDragDistance() + 2, 0);
+        QMouseEvent move(QEvent::MouseMove, pulled, grid.viewport()->mapToGlobal(pulled), Qt::NoButton,
+                         Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(grid.viewport(), &move);
+        ASSERT_TRUE(dropper.dropped);
+    }
+    EXPECT_EQ(gridText(w, room, placed.period), viewText(room, placed.period));
+    EXPECT_FALSE(gridText(w, room, placed.period).empty());
+    EXPECT_EQ(grid.currentIndex().row(), rowOf(room));
+    EXPECT_EQ(grid.currentIndex().column(), column);
+    EXPECT_TRUE(questionNames(room));
+
+    // Back through the chooser: the lesson's old cell is the current one then.
+    DemoProgram::child<QCheckBox>(w, "ckbAdjustFixed").setChecked(false);
+    w.actMoveCrcExecute();
+    auto* chooser = w.findChild<windows::scheduling::TfrmMoveTarget*>("frmMoveTarget");
+    ASSERT_NE(chooser, nullptr);
+    DemoProgram::child<QComboBox>(*chooser, "cbbTargetRoom").setCurrentText(QString::fromStdString(placed.room));
+    DemoProgram::child<QComboBox>(*chooser, "cbbTargetPeriod").setCurrentText(QString::fromStdString(placed.period));
+    chooser->accept();
+    EXPECT_EQ(gridText(w, placed.room, placed.period), viewText(placed.room, placed.period));
+    EXPECT_EQ(grid.currentIndex().row(), rowOf(placed.room));
+    EXPECT_EQ(grid.currentIndex().column(), column);
+    EXPECT_TRUE(questionNames(placed.room));
 }
 
 TEST_F(RoomTimetableTest, QueryEditionLooksAndMarksOnly) {

@@ -196,6 +196,35 @@ TEST_F(TimetableChoiceTest, NamesWithQuotesAndTeachersWithoutName) {
     EXPECT_EQ(pane(teachers, "spRecNum"), "1");
 }
 
+TEST_F(TimetableChoiceTest, EveryShowingListsTheNamesOfNowAndKeepsTheTicksThatStillExist) {
+    struct Case {
+        const char* window;
+        const char* field;
+        const char* kept;     // ticked, and still there
+        const char* renamed;  // ticked, then renamed while the window was closed
+        const char* rename;   // the statement that renames it to 新名字
+    };
+    const Case cases[] = {
+        {"frmClassCrc", "班级", "24会计1班", "24会计2班", "UPDATE Class SET 班级 = '新名字' WHERE 班级 = ?"},
+        {"frmCrcTeacher", "主讲教师", "孙俊", "叶蕾", "UPDATE Teacher SET 姓名 = '新名字' WHERE 姓名 = ?"},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.window);
+        auto& w = program.open<TimetableChoiceWindow>(k.window);
+        choose(w, {k.kept, k.renamed});
+        ASSERT_EQ(shownNames(w, k.field).size(), 2u);
+        w.close();
+        db().execute(k.rename, {std::string(k.renamed)});
+
+        program.open<TimetableChoiceWindow>(k.window);
+        auto& list = w.checkList();
+        EXPECT_EQ(list.findItems("新名字", Qt::MatchExactly).size(), 1) << "listed without a restart";
+        EXPECT_TRUE(list.findItems(k.renamed, Qt::MatchExactly).isEmpty());
+        EXPECT_EQ(list.checkedItems(), QStringList{k.kept});
+        EXPECT_EQ(shownNames(w, k.field), std::vector<std::string>{k.kept}) << "the gone name left the grid";
+    }
+}
+
 TEST_F(TimetableChoiceTest, Screenshots) {
     auto& classes = program.open<TfrmClassCrc>("frmClassCrc");
     choose(classes, {"24会计1班", "24会计2班", "25软件1班", "26网络2班"});

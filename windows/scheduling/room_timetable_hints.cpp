@@ -111,17 +111,20 @@ bool TfrmRoomCrc::showHintToolTip(QHelpEvent* event) {
 
 business::PlacementOutcome TfrmRoomCrc::placeAt(const std::string& taskCode, const std::string& room,
                                                 const std::string& period) {
-    PlacementEngine->FPlaceTask = {};
-    PlacementEngine->FPlaceTask.FCode = taskCode;
-    PlacementEngine->FPlaceCell = {};
-    PlacementEngine->FPlaceCell.FRoom = room;
-    PlacementEngine->FPlaceCell.FPeriod = period;
-    const auto outcome = actAddCrcExecute();
-    if (outcome == business::PlacementOutcome::Refused || outcome == business::PlacementOutcome::Error)
-        return outcome;  // nothing changed
-    showChangedCells({PlacementEngine->FPlaceCell.FCode}, dgRoomCrc->currentIndex().column());
-    reloadRemainingTasks();
-    if (!chosenTask_.empty()) showHints(chosenTask_);
+    auto outcome = business::PlacementOutcome::Error;
+    guarded([&] {
+        PlacementEngine->FPlaceTask = {};
+        PlacementEngine->FPlaceTask.FCode = taskCode;
+        PlacementEngine->FPlaceCell = {};
+        PlacementEngine->FPlaceCell.FRoom = room;
+        PlacementEngine->FPlaceCell.FPeriod = period;
+        outcome = actAddCrcExecute();
+        if (outcome == business::PlacementOutcome::Refused || outcome == business::PlacementOutcome::Error)
+            return;  // nothing changed
+        showChangedCells({PlacementEngine->FPlaceCell.FCode}, room, period);
+        reloadRemainingTasks();
+        if (!chosenTask_.empty()) showHints(chosenTask_);
+    });
     return outcome;
 }
 

@@ -171,8 +171,8 @@ void TfrmRoomCrc::buildMenu() {
         action->setObjectName(name);
         connect(action, &QAction::triggered, this, handler);
     };
+    // The remark has its own entry: through the mark alone every remark would become a mark.
     entry(Add1, "Add1", QStringLiteral("修改备注...(&Add)"), &TfrmRoomCrc::actOpenModifyCrcMemoExecute);
-    Add1->setVisible(false);
     entry(Delete1, "Delete1", QStringLiteral("删除所选项(&Del)"), &TfrmRoomCrc::actDeleteCrcExecute);
     Delete1->setShortcut(QKeySequence::Delete);
     Delete1->setShortcutContext(Qt::WidgetWithChildrenShortcut);
@@ -241,13 +241,14 @@ void TfrmRoomCrc::actGetCrcToGridExecute() {
     db::Params params;
     if (cbbUsingDeptFlt->currentText() != kAllDepts) {
         condition += " and (主用教学部 like ? ESCAPE '\\') ";
-        params.push_back(db::escapeLike(cbbUsingDeptFlt->currentText().toStdString()) + "%");
+        params.emplace_back(db::escapeLike(cbbUsingDeptFlt->currentText().toStdString()) + "%");
     }
     if (cbbBuildingFlt->currentText() != kWholeCollege) {
         condition += " and (教室 like ? ESCAPE '\\') ";
-        params.push_back(db::escapeLike(cbbBuildingFlt->currentText().toStdString()) + "%");
+        params.emplace_back(db::escapeLike(cbbBuildingFlt->currentText().toStdString()) + "%");
     }
     const int rows = store_->OpenRoomGrid(FilterCell, condition, params);
+    gridStale_ = false;
     setWindowTitle(QStringLiteral("教室课表 ") + QString::number(rows));
 }
 
@@ -387,118 +388,152 @@ bool TfrmRoomCrc::currentPlacedCell(business::TRoomCrc& cell) {
 }
 
 void TfrmRoomCrc::actDeleteCrcExecute() {
-    widgets::BusyCursor busy;
-    auto& cell = PlacementEngine->FRemoveCell;
-    if (!currentPlacedCell(cell)) return;
-    const QString question = QStringLiteral("确认删除\"") + q(cell.FRoom) + ", " + q(cell.FPeriod) +
-                             "\" " + q(cell.FTeacher) + " 在 " + q(cell.FTeachingGroup) + " 的 " +
-                             q(cell.FCourse) + "课时吗?";
-    if (!workspace_.dialogs().confirm(this, widgets::kMessageTitle, question)) return;
-    const int column = dgRoomCrc->currentIndex().column();
-    const std::string code = cell.FCode, room = cell.FRoom, period = cell.FPeriod;
-    auto& task = PlacementEngine->FRemoveTask;
-    task = {};
-    std::string message;
-    const auto outcome = PlacementEngine->RemoveTask(cell, task, message);
-    if (!message.empty()) {
-        announce(message);
-        if (outcome == business::PlacementOutcome::Done) {
-            writeLog("Delete", task.FCode, room, period, message);
-            workspace_.taskToLocate() = task.FCode;
-        } else {
-            workspace_.dialogs().error(this, widgets::kMessageTitle, q(message));
+    guarded([this] {
+        widgets::BusyCursor busy;
+        auto& cell = PlacementEngine->FRemoveCell;
+        if (!currentPlacedCell(cell)) return;
+        const QString question = QStringLiteral("确认删除\"") + q(cell.FRoom) + ", " + q(cell.FPeriod) +
+                                 "\" " + q(cell.FTeacher) + " 在 " + q(cell.FTeachingGroup) + " 的 " +
+                                 q(cell.FCourse) + "课时吗?";
+        if (!workspace_.dialogs().confirm(this, widgets::kMessageTitle, question)) return;
+        const std::string code = cell.FCode, room = cell.FRoom, period = cell.FPeriod;
+        auto& task = PlacementEngine->FRemoveTask;
+        task = {};
+        std::string message;
+        const auto outcome = PlacementEngine->RemoveTask(cell, task, message);
+        if (!message.empty()) {
+            announce(message);
+            if (outcome == business::PlacementOutcome::Done) {
+                writeLog("Delete", task.FCode, room, period, message);
+                workspace_.taskToLocate() = task.FCode;
+            } else {
+                workspace_.dialogs().error(this, widgets::kMessageTitle, q(message));
+            }
         }
-    }
-    showChangedCells({code}, column);
-    if (outcome != business::PlacementOutcome::Done) return;
-    reloadRemainingTasks();
-    if (auto* remaining = qobject_cast<TfrmCrcTaskRemain*>(workspace_.findWindow("frmCrcTaskRemain"))) {
-        remaining->show();
-        remaining->raise();
-        remaining->activateWindow();
-        remaining->FormActivate();  // selects the task now, whenever the activation arrives
-    }
+        showChangedCells({code}, room, period);
+        if (outcome != business::PlacementOutcome::Done) return;
+        reloadRemainingTasks();
+        if (auto* remaining = qobject_cast<TfrmCrcTaskRemain*>(workspace_.findWindow("frmCrcTaskRemain"))) {
+            remaining->show();
+            remaining->raise();
+            remaining->activateWindow();
+            remaining->FormActivate();  // selects the task now, whenever the activation arrives
+        }
+    });
 }
 
 void TfrmRoomCrc::actOpenModifyCrcMemoExecute() { openMemo(false); }
 void TfrmRoomCrc::actOpenMarkCrcExecute() { openMemo(true); }
 
 void TfrmRoomCrc::openMemo(bool mark) {
-    auto& cell = PlacementEngine->FPlaceCell;
-    if (!currentPlacedCell(cell)) return;  // only placed cells take a remark or mark
-    if (!mark)
-        workspace_.currentCell() = &cell;
-    else if (cell.FMemo.find(kMark) == std::string::npos)
-        cell.FMemo = cell.FMemo.empty() ? kMark : cell.FMemo + " " + kMark;  // offered, saved on 保存
-    memo_->open();
+    guarded([this, mark] {
+        auto& cell = PlacementEngine->FPlaceCell;
+        if (!currentPlacedCell(cell)) return;  // only placed cells take a remark or mark
+        if (!mark)
+            workspace_.currentCell() = &cell;
+        else if (cell.FMemo.find(kMark) == std::string::npos)
+            cell.FMemo = cell.FMemo.empty() ? kMark : cell.FMemo + " " + kMark;  // offered, saved on 保存
+        memo_->open();
+    });
 }
 
 void TfrmRoomCrc::afterMemo() {
-    PlacementEngine->FPlaceCell = *workspace_.currentCell();
-    spMain->setText(QStringLiteral("更新备注: "));
-    showChangedCells({PlacementEngine->FPlaceCell.FCode}, dgRoomCrc->currentIndex().column());
+    guarded([this] {
+        auto& cell = PlacementEngine->FPlaceCell;
+        cell = *workspace_.currentCell();
+        spMain->setText(QStringLiteral("更新备注: "));
+        showChangedCells({cell.FCode}, cell.FRoom, cell.FPeriod);
+    });
 }
 
 void TfrmRoomCrc::actMoveCrcExecute() {
-    business::TRoomCrc from;
-    if (!currentPlacedCell(from)) return;
-    std::vector<std::string> rooms, periods;
-    store_->ListCellValues({}, "教室", "1=1", {}, rooms);
-    store_->ListCellValues({}, "节时", "1=1", {}, periods);
-    auto* chooser = new TfrmMoveTarget(rooms, periods, from.FRoom, from.FPeriod, this);
-    chooser->setAttribute(Qt::WA_DeleteOnClose);
-    connect(chooser, &QDialog::accepted, this, [this, chooser, code = from.FCode] {
-        moveLesson(code, chooser->room(), chooser->period());
+    guarded([this] {
+        business::TRoomCrc from;
+        if (!currentPlacedCell(from)) return;
+        std::vector<std::string> rooms, periods;
+        store_->ListCellValues({}, "教室", "1=1", {}, rooms);
+        store_->ListCellValues({}, "节时", "1=1", {}, periods);
+        auto* chooser = new TfrmMoveTarget(rooms, periods, from.FRoom, from.FPeriod, this);
+        chooser->setAttribute(Qt::WA_DeleteOnClose);
+        connect(chooser, &QDialog::accepted, this, [this, chooser, code = from.FCode] {
+            moveLesson(code, chooser->room(), chooser->period());
+        });
+        chooser->open();
     });
-    chooser->open();
 }
 
 business::PlacementOutcome TfrmRoomCrc::moveLesson(const std::string& fromCode, const std::string& room,
                                                    const std::string& period) {
-    auto& from = PlacementEngine->FRemoveCell;
-    auto& to = PlacementEngine->FPlaceCell;
-    from = {};
-    from.FCode = fromCode;
-    to = {};
-    to.FRoom = room;
-    to.FPeriod = period;
-    spSelectRoom->setText(q(room));
-    spSelectPeriod->setText(q(period));
-    std::string removal, placement;
-    const auto outcome = PlacementEngine->MoveTask(from, to, PlacementEngine->FPlaceTask, removal, placement);
-    switch (outcome) {
-    case business::PlacementOutcome::Done: {
-        const std::string& task = PlacementEngine->FPlaceTask.FCode;
-        announce(removal);
-        writeLog("Delete", task, from.FRoom, from.FPeriod, removal);
-        announce(placement);
-        writeLog("Add", task, to.FRoom, to.FPeriod, placement);
-        const auto column = dgRoomCrc->rowSet().findField(db::schema::trimmedPeriodName(to.FPeriod));
-        showChangedCells({from.FCode, to.FCode}, column.value_or(dgRoomCrc->currentIndex().column()));
-        break;
-    }
-    case business::PlacementOutcome::Refused:
-        announce(placement);
-        workspace_.dialogs().information(this, widgets::kMessageTitle, q(placement));
-        break;
-    case business::PlacementOutcome::Error: {
-        const std::string& message = removal.empty() ? placement : removal;
-        announce(message);
-        workspace_.dialogs().error(this, widgets::kMessageTitle, q(message));
-        break;
-    }
-    case business::PlacementOutcome::NothingDone:
-        break;
-    }
+    auto outcome = business::PlacementOutcome::Error;
+    guarded([&] {
+        auto& from = PlacementEngine->FRemoveCell;
+        auto& to = PlacementEngine->FPlaceCell;
+        from = {};
+        from.FCode = fromCode;
+        to = {};
+        to.FRoom = room;
+        to.FPeriod = period;
+        spSelectRoom->setText(q(room));
+        spSelectPeriod->setText(q(period));
+        std::string removal, placement;
+        outcome = PlacementEngine->MoveTask(from, to, PlacementEngine->FPlaceTask, removal, placement);
+        switch (outcome) {
+        case business::PlacementOutcome::Done: {
+            const std::string& task = PlacementEngine->FPlaceTask.FCode;
+            announce(removal);
+            writeLog("Delete", task, from.FRoom, from.FPeriod, removal);
+            announce(placement);
+            writeLog("Add", task, to.FRoom, to.FPeriod, placement);
+            showChangedCells({from.FCode, to.FCode}, to.FRoom, to.FPeriod);
+            break;
+        }
+        case business::PlacementOutcome::Refused:
+            announce(placement);
+            workspace_.dialogs().information(this, widgets::kMessageTitle, q(placement));
+            break;
+        case business::PlacementOutcome::Error: {
+            const std::string& message = removal.empty() ? placement : removal;
+            announce(message);
+            workspace_.dialogs().error(this, widgets::kMessageTitle, q(message));
+            break;
+        }
+        case business::PlacementOutcome::NothingDone:
+            break;
+        }
+    });
     return outcome;
 }
 
-void TfrmRoomCrc::showChangedCells(const std::vector<std::string>& cellCodes, int column) {
-    dgRoomCrc->rememberRow(0);
-    if (store_->GridQuery().refreshCells(cellCodes)) actFormatGridExecute();
-    dgRoomCrc->restoreRow();
-    const int row = dgRoomCrc->rowSet().rowNumber();
-    if (column >= 0) dgRoomCrc->setCurrentIndex(dgRoomCrc->model()->index(row, column));
+void TfrmRoomCrc::showChangedCells(const std::vector<std::string>& cellCodes, const std::string& room,
+                                   const std::string& period) {
+    auto& rows = store_->GridQuery();
+    const bool whole = gridStale_ ? (rows.reopen(), true) : rows.refreshCells(cellCodes);
+    gridStale_ = false;
+    if (whole) actFormatGridExecute();
+    selectCell(room, period);
+}
+
+void TfrmRoomCrc::selectCell(const std::string& room, const std::string& period) {
+    db::RowSet& rows = dgRoomCrc->rowSet();
+    int row = rows.rowNumber();
+    for (int r = 0; r < rows.rowCount(); ++r)
+        if (db::toText(rows.valueAt(r, 0)) == room) {
+            row = r;
+            break;
+        }
+    const auto column = rows.findField(db::schema::trimmedPeriodName(period));
+    if (row >= 0 && column) dgRoomCrc->setCurrentIndex(dgRoomCrc->model()->index(row, *column));
+}
+
+void TfrmRoomCrc::guarded(const std::function<void()>& work) {
+    try {
+        work();
+    } catch (const std::exception& e) {
+        // What the grid shows may be behind the file now: the next change reads it whole.
+        gridStale_ = true;
+        spMain->setText(QString::fromUtf8(e.what()));
+        workspace_.dialogs().error(this, widgets::kMessageTitle, QString::fromUtf8(e.what()));
+    }
 }
 
 void TfrmRoomCrc::reloadRemainingTasks() {
@@ -544,8 +579,12 @@ bool TfrmRoomCrc::eventFilter(QObject* watched, QEvent* event) {
         PointerColumn = onFrozen ? dgRoomCrc->frozenView()->columnAt(mouse->position().toPoint().x())
                                  : dgRoomCrc->dataColumnAt(mouse->position().toPoint());
         if (pressed_ && !onFrozen && (mouse->buttons() & Qt::LeftButton) &&
-            (mouse->position().toPoint() - pressPoint_).manhattanLength() >= QApplication::startDragDistance())
+            (mouse->position().toPoint() - pressPoint_).manhattanLength() >= QApplication::startDragDistance()) {
             startCellDrag();
+            // The move that started the drag is over: handed on to the grid after the drop, it
+            // would select from where the drag began and take the selection off the target.
+            return true;
+        }
         break;
     }
     case QEvent::MouseButtonPress: {

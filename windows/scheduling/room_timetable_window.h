@@ -4,6 +4,7 @@
 // placement engine; placed periods are removed, moved, remarked and marked here. Every
 // change is shown in the status bar, kept in the run's messages and written to the log.
 #include <QWidget>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -98,8 +99,14 @@ private:
     void showDetails(const std::string& room, const std::string& period);
     void openMemo(bool mark);
     void afterMemo();
-    // Shows what changed in these cells again and returns to the row and column.
-    void showChangedCells(const std::vector<std::string>& cellCodes, int column);
+    // Shows what changed in these cells again and makes the cell of that room and period
+    // the current one.
+    void showChangedCells(const std::vector<std::string>& cellCodes, const std::string& room,
+                          const std::string& period);
+    void selectCell(const std::string& room, const std::string& period);
+    // Runs a handler's work on the file; an error (another program holding the file past
+    // the wait, a damaged file) is shown with its text instead of leaving the handler.
+    void guarded(const std::function<void()>& work);
     void reloadRemainingTasks();
     void announce(const std::string& message);
     void writeLog(const std::string& operation, const std::string& taskCode,
@@ -119,6 +126,7 @@ private:
     TfrmCrcMemo* memo_ = nullptr;
     bool ShowDetails = true;
     bool shown_ = false;
+    bool gridStale_ = false;  // a failure may have left the grid behind the file
     QPoint pressPoint_;
     bool pressed_ = false;
     std::unique_ptr<business::TPlacementHints> hintSource_;

@@ -6,6 +6,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QShowEvent>
 #include <QStatusBar>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -104,23 +105,46 @@ void TimetableChoiceWindow::buildControls(const Setup& setup, db::RowSet& rows) 
     resize(900, 560);
 }
 
+// Every showing, not only the first: a class or teacher placed meanwhile must be there to
+// tick.
 void TimetableChoiceWindow::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
-    if (shown_) return;
-    shown_ = true;
-    FormShow();
+    if (!event->spontaneous()) FormShow();
 }
 
+// The ticks of names still listed stay; the grid follows when a ticked name has gone.
 void TimetableChoiceWindow::FormShow() {
-    FillGrid();  // nothing ticked yet: the grid stays empty
     FillCheckList();
+    FillGrid();
 }
 
 void TimetableChoiceWindow::showError(const std::exception& e) {
     workspace_.dialogs().error(this, widgets::kMessageTitle, QString::fromUtf8(e.what()));
 }
 
+// A line is known by its group and its text: the same name may stand under two groups.
+std::set<std::pair<QString, QString>> TimetableChoiceWindow::tickedLines() const {
+    std::set<std::pair<QString, QString>> lines;
+    QString group;
+    for (int r = 0; r < checkList_->count(); ++r) {
+        const QListWidgetItem* item = checkList_->item(r);
+        if (checkList_->isHeader(r)) group = item->text();
+        if (item->checkState() == Qt::Checked) lines.emplace(group, item->text());
+    }
+    return lines;
+}
+
+void TimetableChoiceWindow::tickLines(const std::set<std::pair<QString, QString>>& lines) {
+    QString group;
+    for (int r = 0; r < checkList_->count(); ++r) {
+        QListWidgetItem* item = checkList_->item(r);
+        if (checkList_->isHeader(r)) group = item->text();
+        if (lines.count({group, item->text()})) item->setCheckState(Qt::Checked);
+    }
+}
+
 void TimetableChoiceWindow::FillCheckList() {
+    const auto ticked = tickedLines();
     checkList_->clear();
     try {
         QStringList items{QString::fromUtf8(setup_.firstItem)};
@@ -132,6 +156,7 @@ void TimetableChoiceWindow::FillCheckList() {
     } catch (const std::exception& e) {
         showError(e);
     }
+    tickLines(ticked);
 }
 
 bool TimetableChoiceWindow::isCheckListOpen() const { return checkList_->height() > kClosedHeight; }

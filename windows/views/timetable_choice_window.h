@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <QWidget>
 #include <array>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -92,10 +93,11 @@ protected:
 private:
     void applyLayout();
     void showError(const std::exception& e);
+    std::set<std::pair<QString, QString>> tickedLines() const;  // (group, text) of each tick
+    void tickLines(const std::set<std::pair<QString, QString>>& lines);
 
     Setup setup_{};
     std::vector<std::string> FLastSelection;
-    bool shown_ = false;
     QWidget* listSlot_ = nullptr;
     QHBoxLayout* toolBar_ = nullptr;
     widgets::GroupedCheckList* checkList_ = nullptr;
