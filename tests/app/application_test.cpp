@@ -61,10 +61,18 @@ TEST(ApplicationTest, AnErrorLeavingAHandlerIsShownWithItsTextAndTheProgramGoesO
     application().setErrorDisplay(nullptr);
 
     // Before a display is given the error goes to the standard error; the program goes on.
+    static QString logged;
+    logged.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(
+        [](QtMsgType type, const QMessageLogContext&, const QString& text) {
+            if (type == QtCriticalMsg) logged = text;
+        });
     Handler handler;
     handler.work = [] { throw db::Error("database is locked"); };
     QEvent event(QEvent::User);
     EXPECT_FALSE(QCoreApplication::sendEvent(&handler, &event));
+    qInstallMessageHandler(previous);
+    EXPECT_EQ(logged, "database is locked");
     EXPECT_EQ(dialogs.shown.size(), 1u);
 }
 

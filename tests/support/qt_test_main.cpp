@@ -6,10 +6,24 @@
 
 #include "app/application.h"
 
+namespace {
+
+// An error that reached the general display with no dialogs to show it in (a test that
+// did not expect one) fails the test instead of passing by in the output.
+QtMessageHandler defaultOutput = nullptr;
+
+void failOnCritical(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+    if (type == QtCriticalMsg || type == QtFatalMsg) ADD_FAILURE() << text.toStdString();
+    else defaultOutput(type, context, text);
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     app::TApplication application(argc, argv);
     application.setFont(QFont(QStringLiteral("WenQuanYi Zen Hei"), 10));
+    defaultOutput = qInstallMessageHandler(failOnCritical);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }
