@@ -437,7 +437,7 @@ bool logIsRebuiltFrom(db::Connection& slave, const db::Query& placed, const std:
 TLogRebuild RebuildLogFromCells(db::Connection& slave, const std::string& person) {
     slave.ensureOpen();
     TLogRebuild result;
-    const std::string& named = person;
+    const std::string named = LogPerson(person);
     db::Transaction tx(slave);
     db::Query placed(slave);
     placed.open(

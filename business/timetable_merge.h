@@ -122,7 +122,7 @@ struct TLogRebuild {
 };
 
 // Empties the file's log and writes one "Add" line per placed cell (remark "排入课时生成",
-// `参数4` the cell's code), naming `person`; in one transaction.
+// `参数4` the cell's code), naming `person` as the log does (LogPerson); in one transaction.
 // A log that holds those very lines already is kept with its IDs and times, so that a replay
 // of it stopped part-way goes on where it stopped instead of starting again.
 TLogRebuild RebuildLogFromCells(db::Connection& slave, const std::string& person);

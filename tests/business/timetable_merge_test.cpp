@@ -318,6 +318,7 @@ TEST_F(SlaveLogTest, ALogRebuiltFromTheSameCellsIsKeptWithItsIdsAndTimes) {
 
     // Anything else in the log, or another cell placed: rebuilt.
     EXPECT_EQ(business::RebuildLogFromCells(c, "").written, 1) << "another person";
+    EXPECT_EQ(db::toText(c.scalar("SELECT 人员 FROM CCLog")), "教务处");
     place("1003", "一教101", "一12D");
     const auto again = business::RebuildLogFromCells(c, "");
     EXPECT_EQ(again.kept, 0);
