@@ -123,7 +123,8 @@ TMergeStep TCompareMerge::UpdateFromB(std::int64_t lineId, const std::vector<std
         return {TMergeOutcome::NotApplicable, std::to_string(lineId) + " 非可更新记录！", {}};
     const db::Row rowA = readRow(a_, l.keyA, "主库A");
     const std::string key = db::toText(l.keyA);
-    if (restriction.on && !RestrictionPasses(rowA[columnPosition(restriction.column)], restriction.type)) {
+    if (restriction.on && !restriction.column.empty() &&
+        !RestrictionPasses(rowA[columnPosition(restriction.column)], restriction.type)) {
         const std::string rejection =
             compare_.keyField + ":" + key + "项" + restriction.column + "非" + restriction.type;
         return {TMergeOutcome::Refused, rejection, rejection};

@@ -19,6 +19,7 @@ namespace business {
 
 // The restriction an update is held to when it is on: A's value in `column` must be
 // "Null" (null or empty text), "not Null", "False", "True" or "=0"; any other type passes.
+// No column chosen (empty) restricts nothing.
 struct TUpdateRestriction {
     bool on = false;
     std::string column;

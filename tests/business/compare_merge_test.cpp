@@ -67,6 +67,7 @@ TEST_F(CompareMergeTest, UpdateUnderEachRestriction) {
         {{true, "数量", "=0"}, 2, "ID:2项数量非=0"},
         {{true, "数量", "任意"}, 2, ""},
         {{false, "数量", "=0"}, 2, ""},
+        {{true, "", "Null"}, 2, ""},  // no column chosen: nothing restricted
     };
     const std::string before1 = rowOfA(1), before2 = rowOfA(2);
     for (const auto& k : cases) {
