@@ -73,7 +73,7 @@ void BM_ReplayLogIntoLargeCollege(benchmark::State& state) {
         Files::open(master, files.master);
         state.ResumeTiming();
 
-        business::TLogReplay replay(master, business::ReplaySourceKey(files.slave, {}), "信息工程系");
+        business::TLogReplay replay(master, business::ReplaySourceKey(slave, {}), "信息工程系");
         const auto result = replay.Replay(lines);
         if (!result.error.empty()) throw std::runtime_error(result.error);
         applied = 0;

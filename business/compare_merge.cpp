@@ -1,7 +1,9 @@
 #include "business/compare_merge.h"
 
+#include <algorithm>
 #include <regex>
 
+#include "business/timetable_check.h"
 #include "db/query.h"
 #include "db/transaction.h"
 
@@ -49,6 +51,14 @@ DeclaredColumn declared(const std::string& type) {
     return d;
 }
 
+bool sameAsciiName(const std::string& a, const char* b) {
+    return a.size() == std::char_traits<char>::length(b) &&
+           std::equal(a.begin(), a.end(), b, [](char x, char y) {
+               return (x >= 'A' && x <= 'Z' ? x - 'A' + 'a' : x) ==
+                      (y >= 'A' && y <= 'Z' ? y - 'A' + 'a' : y);
+           });
+}
+
 }  // namespace
 
 bool RestrictionPasses(const db::Value& value, const std::string& type) {
@@ -68,6 +78,21 @@ TCompareMerge::TCompareMerge(db::Connection& a, db::Connection& b, const TCompar
       table_(db::quoteName(RequireComparableTable(a, b, compare.table))),
       key_(db::quoteName(compare.keyField)) {
     columnPosition(compare.keyField);
+    // A task's counters say how many of A's cells hold it: B's counters tell of B's cells.
+    const char* taskColumn = sameAsciiName(compare.table, "CrcTask")      ? "编号"
+                             : sameAsciiName(compare.table, "Curriculum") ? "排课任务编号"
+                                                                          : nullptr;
+    const auto& names = compare.columnsA;
+    if (taskColumn)
+        if (const auto at = std::find(names.begin(), names.end(), taskColumn); at != names.end())
+            taskColumn_ = static_cast<int>(at - names.begin());
+}
+
+void TCompareMerge::recountTasks(const std::vector<const db::Row*>& rows) {
+    if (taskColumn_ < 0) return;
+    std::vector<std::string> codes;
+    for (const db::Row* row : rows) codes.push_back(db::toText((*row)[taskColumn_]));
+    RecountTasks(a_, codes);
 }
 
 const TCompareResult::Line& TCompareMerge::line(std::int64_t lineId) const {
@@ -98,7 +123,8 @@ TMergeStep TCompareMerge::UpdateFromB(std::int64_t lineId, const std::vector<std
         return {TMergeOutcome::NotApplicable, std::to_string(lineId) + " 非可更新记录！", {}};
     const db::Row rowA = readRow(a_, l.keyA, "主库A");
     const std::string key = db::toText(l.keyA);
-    if (restriction.on && !RestrictionPasses(rowA[columnPosition(restriction.column)], restriction.type)) {
+    if (restriction.on && !restriction.column.empty() &&
+        !RestrictionPasses(rowA[columnPosition(restriction.column)], restriction.type)) {
         const std::string rejection =
             compare_.keyField + ":" + key + "项" + restriction.column + "非" + restriction.type;
         return {TMergeOutcome::Refused, rejection, rejection};
@@ -114,7 +140,10 @@ TMergeStep TCompareMerge::UpdateFromB(std::int64_t lineId, const std::vector<std
     }
     if (!sets.empty()) {
         params.push_back(l.keyA);
+        db::Transaction tx(a_);
         a_.execute("UPDATE " + table_ + " SET " + sets + " WHERE " + key_ + " = ?", params);
+        recountTasks({&rowA, &rowB});
+        tx.commit();
     }
     return {TMergeOutcome::Done, "更新记录号" + key, {}};
 }
@@ -134,7 +163,10 @@ TMergeStep TCompareMerge::InsertFromB(std::int64_t lineId) {
         marks += i ? ", ?" : "?";
         params.push_back(rowB[i]);
     }
+    db::Transaction tx(a_);
     a_.execute("INSERT INTO " + table_ + " (" + names + ") VALUES (" + marks + ")", params);
+    recountTasks({&rowB});
+    tx.commit();
     const std::string key = db::toText(l.keyB);
     return {TMergeOutcome::Done, "插入记录号" + key, compare_.keyField + ":" + key + " 记录被插入主表"};
 }

@@ -3,7 +3,10 @@
 // (update, restricted to A rows whose chosen column is null, filled, false, true or zero),
 // a row only B holds (insert), and a mark on a row only A holds (mark deleted). Rows are
 // read afresh from both files by their keys; every value is bound, every column name comes
-// from the compare's own column lists. B is never changed.
+// from the compare's own column lists. B is never changed. Tasks and cells brought into A keep
+// A's counters true: the counters of every task an update or insert of CrcTask or Curriculum
+// touches are set from A's placed cells (RecountTasks), so that a replay of B's log after or
+// before it moves them from there.
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -16,6 +19,7 @@ namespace business {
 
 // The restriction an update is held to when it is on: A's value in `column` must be
 // "Null" (null or empty text), "not Null", "False", "True" or "=0"; any other type passes.
+// No column chosen (empty) restricts nothing.
 struct TUpdateRestriction {
     bool on = false;
     std::string column;
@@ -76,12 +80,15 @@ private:
     const TCompareResult::Line& line(std::int64_t lineId) const;
     int columnPosition(const std::string& column) const;
     db::Row readRow(db::Connection& c, const db::Value& key, const char* side);
+    // The counters of the tasks these rows name, from A's cells (CrcTask and Curriculum only).
+    void recountTasks(const std::vector<const db::Row*>& rows);
 
     db::Connection& a_;
     db::Connection& b_;
     const TCompareResult& compare_;
     std::string table_;  // quoted
     std::string key_;    // quoted
+    int taskColumn_ = -1;  // the column naming a task whose counters follow A's cells
 };
 
 }  // namespace business

@@ -6,6 +6,10 @@
 
 namespace business {
 
+std::string LogPerson(const std::string& activeDept) {
+    return activeDept.empty() ? kOfficePerson : activeDept;
+}
+
 TCCLog::TCCLog(db::Connection& connection) : connection_(connection) { connection_.ensureOpen(); }
 
 bool TCCLog::WriteLine() {
@@ -17,8 +21,8 @@ bool TCCLog::WriteLine() {
             "INSERT INTO CCLog (ID, 模块, 操作, 参数1, 参数2, 参数3, 参数4, 参数5, 参数6, 参数7, "
             "参数8, 参数9, 备注, 时间, 人员, 状态, 执行) "
             "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
-            {id, FModule, FOperation, FArg1, FArg2, FArg3, FArg4, FArg5, FArg6, FArg7, FArg8,
-             FArg9, FRemark, db::formatDateTime(FTime), FPerson, FStatus,
+            {id, FModule, FOperation, FArg1, FArg2, FArg3, FArg4, FArg5, FArg6, FArg7, FArg8, FArg9,
+             FRemark, db::formatDateTime(FTime), LogPerson(FPerson), FStatus,
              std::int64_t{FApplied ? 1 : 0}});
         tx.commit();
         lastError_.clear();

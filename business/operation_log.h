@@ -8,13 +8,19 @@
 
 namespace business {
 
+// Whom a log line names: the active department, or "教务处" (the academic affairs office)
+// when none is active, as the rest of the program shows it. Every line written goes through
+// it, so a merge filtered by person finds the office's lines too.
+inline constexpr const char* kOfficePerson = "教务处";
+std::string LogPerson(const std::string& activeDept);
+
 class TCCLog {
 public:
     explicit TCCLog(db::Connection& connection);
 
-    // Appends the members as a new line; false when it could not be stored. The new ID is
-    // taken and written in one transaction, so no half line is left and two programs on
-    // one file never take the same ID.
+    // Appends the members as a new line, `人员` as LogPerson(FPerson); false when it could not
+    // be stored. The new ID is taken and written in one transaction, so no half line is left
+    // and two programs on one file never take the same ID.
     bool WriteLine();
     // The engine's message when the last WriteLine failed.
     const std::string& LastError() const { return lastError_; }
@@ -24,7 +30,7 @@ public:
     std::string FArg1, FArg2, FArg3, FArg4, FArg5, FArg6, FArg7, FArg8, FArg9;
     std::string FRemark;
     db::TimePoint FTime{};
-    std::string FPerson;
+    std::string FPerson;  // the active department's name, empty for none
     std::string FStatus;
     bool FApplied = false;
 

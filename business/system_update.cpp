@@ -16,6 +16,10 @@ std::vector<std::string> RunSystemUpdate(db::Connection& connection) {
         connection.executeScript(db::schema::kCreateLogTable);
         messages.push_back("建表CCLog成功");
     }
+    if (!connection.hasObject(db::schema::kFileIdentityTable)) {
+        connection.executeScript(db::schema::kEnsureFileIdentity);
+        messages.push_back("建立文件标识成功");
+    }
     if (const int created = CreateMissingCells(connection); created > 0)
         messages.push_back("新建课表单元" + std::to_string(created) + "个");
     connection.execute("UPDATE Curriculum SET 编号 = ID");

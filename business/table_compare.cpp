@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "business/base_tables.h"
 #include "db/query.h"
 
 namespace business {
@@ -105,8 +106,11 @@ std::vector<std::string> ListKeyColumns(db::Connection& connection, const std::s
 }
 
 std::string RequireComparableTable(db::Connection& a, db::Connection& b, const std::string& table) {
-    if (table.empty() || !a.hasObject(table)) throw db::Error("主库A没有这个表：" + table);
-    if (!b.hasObject(table)) throw db::Error("从库B没有这个表：" + table);
+    // Only listed tables and views: the program's own bookkeeping (the password check, the
+    // file's identity, the marks of unfinished replays) is neither shown nor copied.
+    if (table.empty() || !IsListedName(a.tableAndViewNames(), table))
+        throw db::Error("主库A没有这个表：" + table);
+    if (!IsListedName(b.tableAndViewNames(), table)) throw db::Error("从库B没有这个表：" + table);
     return table;
 }
 

@@ -88,8 +88,8 @@ void OpenRowsOfKeys(db::Query& rows, const std::string& table, const std::string
 // The table's primary-key columns in key order; empty for a view or a table without one.
 std::vector<std::string> ListKeyColumns(db::Connection& connection, const std::string& table);
 
-// Checks that both files hold the table (a name typed by the user reaches SQL only after
-// this) and answers the name as the master's schema spells it.
+// Checks that both files list the table or view (a name typed by the user reaches SQL only
+// after this; the program's hidden tables are refused) and answers the name.
 std::string RequireComparableTable(db::Connection& a, db::Connection& b, const std::string& table);
 
 // Compares the rows the two row sets show, in their order (the windows order them by the

@@ -308,11 +308,36 @@ db::Value yes(bool on) {
 
 }  // namespace
 
+TTaskCounters CountersFromCells(std::int64_t placedBefore, std::int64_t toPlaceBefore,
+                                std::int64_t placedCells) {
+    return {placedCells, std::max<std::int64_t>(0, placedBefore + toPlaceBefore - placedCells)};
+}
+
+void RecountTasks(db::Connection& connection, const std::vector<std::string>& taskCodes) {
+    connection.ensureOpen();
+    db::Transaction tx(connection);
+    for (const auto& code : std::set<std::string>(taskCodes.begin(), taskCodes.end())) {
+        db::Query task(connection);
+        task.open("SELECT 已排节, 待排节 FROM CrcTask WHERE 编号 = ?", {code});
+        if (task.isEmpty()) continue;
+        const std::int64_t cells = db::toInteger(connection.scalar(
+            "SELECT count(*) FROM Curriculum WHERE 是否已排 = 1 AND 排课任务编号 = ?", {code}));
+        const TTaskCounters counters =
+            CountersFromCells(task.field(0).asInteger(), task.field(1).asInteger(), cells);
+        connection.execute("UPDATE CrcTask SET 已排节 = ?, 待排节 = ? WHERE 编号 = ?",
+                           {counters.placed, counters.toPlace, code});
+    }
+    tx.commit();
+}
+
 TRewriteResult RewriteTasks(db::Connection& connection, bool rename, bool resize) {
     connection.ensureOpen();
     TRewriteResult result;
     db::Query tasks(connection);
     tasks.open(kTaskRewriteSource.walk);
+    const auto placedCells = countsByKey(
+        connection,
+        "SELECT 排课任务编号, count(*) FROM Curriculum WHERE 是否已排 = 1 GROUP BY 排课任务编号");
     // Every course-plan task once, by the task it points to, in row order; a rewrite of one
     // task changes none of another's.
     db::Query plans(connection);
@@ -360,6 +385,12 @@ TRewriteResult RewriteTasks(db::Connection& connection, bool rename, bool resize
             std::vector<Assignment> wanted = {{"任务编号", joined}, {"是否合班", yes(combined)}};
             if (rename || name == "空") wanted.push_back({"排课班", name});
             if (resize || size == 0) wanted.push_back({"排课人数", std::int64_t{size}});
+            const TTaskCounters counters =
+                CountersFromCells(db::toInteger(at(tasks, r, tasks.fieldIndex("已排节"))),
+                                  db::toInteger(at(tasks, r, tasks.fieldIndex("待排节"))),
+                                  countOf(placedCells, code));
+            wanted.push_back({"已排节", counters.placed});
+            wanted.push_back({"待排节", counters.toPlace});
             const RowChange taskChange = changesOf(tasks, r, "排课任务 " + toText(code), wanted);
             if (planChanges.empty() && taskChange.set.empty()) continue;
 
@@ -404,9 +435,8 @@ TRewriteResult RewriteTimetable(db::Connection& connection) {
                 const auto task = taskByCode.find(code);
                 if (task != taskByCode.end()) {
                     wanted.push_back({"排课权重", std::int64_t{100}});
-                    // An occupancy mark set by hand outlives its task only if it is kept here.
-                    if (!contains(memo, mark))
-                        wanted.push_back({"备注", at(tasks, task->second, 1)});
+                    // A remark of the cell's own (typed by a user, or an occupancy mark) stays.
+                    if (memo.empty()) wanted.push_back({"备注", at(tasks, task->second, 1)});
                 } else if (contains(memo, mark)) {
                     wanted = {{"排课权重", std::int64_t{100}}, {"排课任务编号", std::string()}};
                 } else {

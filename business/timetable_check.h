@@ -4,6 +4,7 @@
 // section headers; yes/no values are written "-1" and "0". The rewrites write each row with
 // the rows it carries along whole (a savepoint of its own), committed in batches of a few
 // hundred, so a run that stops half way keeps the batches before it and can be run again.
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -40,14 +41,30 @@ struct TRewriteResult {
     int rowsChanged() const { return tasksChanged + coursePlanTasksChanged + cellsChanged; }
 };
 
+// A task's counters as its placed cells give them: `已排节` the placed cells that hold it,
+// `待排节` what is left of all its periods (`已排节` + `待排节` as they were), never below 0.
+struct TTaskCounters {
+    std::int64_t placed = 0;
+    std::int64_t toPlace = 0;
+};
+TTaskCounters CountersFromCells(std::int64_t placedBefore, std::int64_t toPlaceBefore,
+                                std::int64_t placedCells);
+
+// Sets the counters of the tasks with these codes from their placed cells; a code that no
+// task has is passed over. For a writer that changed tasks or cells other than through the
+// placement engine, as the compare's update and insert do.
+void RecountTasks(db::Connection& connection, const std::vector<std::string>& taskCodes);
+
 // "重写任务": each task's course-plan task codes, combined flag, and (when asked, or when
 // no course-plan task points to it) its teaching group's name and size, from the
 // course-plan tasks that point to it; those get their flags, and the same name and size.
+// Its counters are set from its placed cells (CountersFromCells).
 TRewriteResult RewriteTasks(db::Connection& connection, bool rename, bool resize);
 
-// "重写课表": placed cells take weight 100 and their task's remark; a placed cell whose task
-// is gone is freed, its remark keeping the lost code, unless its remark holds an occupancy
-// mark; a free cell naming a task is cleared.
+// "重写课表": placed cells take weight 100, and their task's remark when they have none of
+// their own (a remark a user typed stays); a placed cell whose task is gone is freed, its
+// remark keeping the lost code, unless its remark holds an occupancy mark; a free cell
+// naming a task is cleared.
 TRewriteResult RewriteTimetable(db::Connection& connection);
 
 // "重写任务: ..." / "重写课表: ...": how many rows were walked and changed.

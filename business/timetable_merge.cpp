@@ -2,13 +2,13 @@
 
 #include <algorithm>
 #include <chrono>
-#include <filesystem>
 #include <map>
 #include <optional>
 
 #include "business/operation_log.h"
 #include "business/placement_engine.h"
 #include "business/working_context.h"
+#include "db/access_check.h"
 #include "db/datetime.h"
 #include "db/names.h"
 #include "db/query.h"
@@ -20,9 +20,6 @@ namespace business {
 namespace {
 
 namespace status = merge_status;
-
-// Where an unfinished run notes the last line it committed, one row per slave and filter.
-const std::string kReplayMarkTable = std::string(db::kInternalTablePrefix) + "replay";
 
 std::string quotedValue(const std::string& value) {
     std::string q = "'";
@@ -180,7 +177,8 @@ private:
     std::int64_t kept_;
 };
 
-void writeResultLine(TCCLog& log, const TReplayedLine& r, const std::string& person) {
+// False when the result line could not be stored.
+bool writeResultLine(TCCLog& log, const TReplayedLine& r, const std::string& person) {
     log.FModule = "Curriculum";
     log.FOperation = r.line.operation;
     log.FArg1 = r.line.arg1;
@@ -192,9 +190,83 @@ void writeResultLine(TCCLog& log, const TReplayedLine& r, const std::string& per
     log.FPerson = person;
     log.FStatus = r.status;
     log.FApplied = r.applied;
-    // The line and its result belong together: without the result the line is not kept.
-    if (!log.WriteLine()) throw db::Error("日记无法存入：" + log.LastError());
+    return log.WriteLine();
 }
+
+// The fingerprint of the lines up to each line: a chain of hashes over every line's text,
+// so that two logs share the fingerprint at a line only when they agree up to it.
+std::vector<std::string> fingerprints(const std::vector<TMergeLine>& lines) {
+    std::vector<std::string> prints;
+    prints.reserve(lines.size());
+    std::string chain;
+    for (const TMergeLine& l : lines) {
+        std::string text = chain;
+        for (const std::string& field : {std::to_string(l.id), l.module, l.operation, l.arg1,
+                                         l.arg2, l.arg3, l.time, l.person})
+            text += std::to_string(field.size()) + ':' + field;
+        chain = db::sha256Hex(text);
+        prints.push_back(chain);
+    }
+    return prints;
+}
+
+// Where an unfinished run notes in the master how far it came: per slave and filter, the
+// last line it committed and the fingerprint of the lines up to it. A run goes on only after
+// a mark that its own lines reproduce; a mark of other lines skips nothing.
+class ReplayMark {
+public:
+    ReplayMark(db::Connection& master, std::string source)
+        : master_(master), source_(std::move(source)), table_(db::quoteName(kTable)) {
+        // The first release's marks named the slave by its path only: none can be trusted.
+        if (master_.hasObject(kTable) &&
+            db::toInteger(master_.scalar(
+                "SELECT count(*) FROM pragma_table_info(?) WHERE name = 'fingerprint'",
+                {std::string(kTable)})) == 0)
+            master_.execute("DROP TABLE " + table_);
+        master_.execute(
+            "CREATE TABLE IF NOT EXISTS " + table_ +
+            " (source TEXT NOT NULL, last_line INTEGER NOT NULL, fingerprint TEXT NOT NULL,"
+            " PRIMARY KEY (source, fingerprint))");
+    }
+
+    // The number of leading lines an earlier run of these very lines committed.
+    std::size_t linesDone(const std::vector<TMergeLine>& lines,
+                          const std::vector<std::string>& prints) {
+        std::map<std::string, std::int64_t> marks;
+        db::Query q(master_);
+        q.open("SELECT fingerprint, last_line FROM " + table_ + " WHERE source = ?", {source_});
+        for (q.first(); !q.eof(); q.next()) marks[q.field(0).asText()] = q.field(1).asInteger();
+        std::size_t done = 0;
+        for (std::size_t i = 0; i < lines.size() && !marks.empty(); ++i) {
+            const auto mark = marks.find(prints[i]);
+            if (mark != marks.end() && mark->second == lines[i].id) done = i + 1;
+        }
+        if (done > 0) print_ = prints[done - 1];
+        return done;
+    }
+
+    // Inside the batch's transaction.
+    void note(std::int64_t lastLine, const std::string& print) {
+        clear();
+        master_.execute("INSERT OR REPLACE INTO " + table_ +
+                            " (source, last_line, fingerprint) VALUES (?, ?, ?)",
+                        {source_, lastLine, print});
+        print_ = print;
+    }
+    void clear() {
+        if (print_.empty()) return;
+        master_.execute("DELETE FROM " + table_ + " WHERE source = ? AND fingerprint = ?",
+                        {source_, print_});
+        print_.clear();
+    }
+
+private:
+    static constexpr std::string_view kTable = "tessory_replay";
+    db::Connection& master_;
+    std::string source_;
+    std::string table_;
+    std::string print_;  // this run's mark, empty when it has none
+};
 
 }  // namespace
 
@@ -207,13 +279,15 @@ std::string StatusFilterText(const std::string& status) { return filterText({{"�
 std::vector<TMergeLine> ReadMergeLines(const db::RowSet& log) {
     const int id = log.fieldIndex("ID"), module = log.fieldIndex("模块"),
               operation = log.fieldIndex("操作"), a1 = log.fieldIndex("参数1"),
-              a2 = log.fieldIndex("参数2"), a3 = log.fieldIndex("参数3");
+              a2 = log.fieldIndex("参数2"), a3 = log.fieldIndex("参数3"),
+              time = log.fieldIndex("时间"), person = log.fieldIndex("人员");
     std::vector<TMergeLine> lines;
     lines.reserve(log.rowCount());
     for (int r = 0; r < log.rowCount(); ++r) {
         const db::Row& row = log.row(r);
-        lines.push_back({db::toInteger(row[id]), db::toText(row[module]), db::toText(row[operation]),
-                         db::toText(row[a1]), db::toText(row[a2]), db::toText(row[a3])});
+        lines.push_back({db::toInteger(row[id]), db::toText(row[module]),
+                         db::toText(row[operation]), db::toText(row[a1]), db::toText(row[a2]),
+                         db::toText(row[a3]), db::toText(row[time]), db::toText(row[person])});
     }
     std::stable_sort(lines.begin(), lines.end(),
                      [](const TMergeLine& a, const TMergeLine& b) { return a.id < b.id; });
@@ -228,15 +302,16 @@ std::vector<TMergeLine> ReadMergeLines(db::Connection& slave, const TLogFilter& 
     return ReadMergeLines(log);
 }
 
-std::string ReplaySourceKey(const std::string& slavePath, const TLogFilter& filter) {
-    std::error_code ec;
-    std::filesystem::path path = std::filesystem::weakly_canonical(slavePath, ec);
-    if (ec) path = std::filesystem::absolute(slavePath);
-    return path.string() + "\n" + filter.module + "\n" + filter.operation + "\n" + filter.person;
+std::string ReplaySourceKey(db::Connection& slave, const TLogFilter& filter) {
+    slave.ensureOpen();
+    return db::schema::fileIdentity(slave) + "\n" + filter.module + "\n" + filter.operation + "\n" +
+           filter.person;
 }
 
 std::string TReplayResult::Summary() const {
-    return "合并从表排课操作列表 " + std::to_string(lineCount) + " 条至主表";
+    std::string text = "合并从表排课操作列表 " + std::to_string(lineCount) + " 条至主表";
+    if (notLogged > 0) text += "，其中 " + std::to_string(notLogged) + " 条" + kResultNotStored;
+    return text;
 }
 
 TLogReplay::TLogReplay(db::Connection& master, std::string sourceKey, std::string person,
@@ -252,27 +327,20 @@ TReplayResult TLogReplay::Replay(const std::vector<TMergeLine>& lines,
                                  const std::function<void(const TReplayedLine&)>& onLine) {
     TReplayResult result;
     result.lineCount = static_cast<int>(lines.size());
-    const std::string mark = db::quoteName(kReplayMarkTable);
+    const std::vector<std::string> prints = fingerprints(lines);
+    std::optional<ReplayMark> mark;
+    std::size_t next = 0;
     try {
-        master_.execute("CREATE TABLE IF NOT EXISTS " + mark +
-                        " (source TEXT PRIMARY KEY, last_line INTEGER NOT NULL)");
-        result.resumedAfter =
-            db::toInteger(master_.scalar("SELECT last_line FROM " + mark + " WHERE source = ?",
-                                         {sourceKey_}));
+        mark.emplace(master_, sourceKey_);
+        next = mark->linesDone(lines, prints);
+        if (next > 0) result.resumedAfter = lines[next - 1].id;
+        if (next == lines.size()) {
+            // Nothing left of an earlier run: it only had its end to note.
+            mark->clear();
+            return result;
+        }
     } catch (const std::exception& e) {
         result.error = e.what();
-        return result;
-    }
-
-    std::size_t next = 0;
-    while (next < lines.size() && lines[next].id <= result.resumedAfter) ++next;
-    if (next == lines.size()) {
-        // Nothing left of an earlier run: it only had its end to note.
-        try {
-            master_.execute("DELETE FROM " + mark + " WHERE source = ?", {sourceKey_});
-        } catch (const std::exception& e) {
-            result.error = e.what();
-        }
         return result;
     }
 
@@ -286,7 +354,7 @@ TReplayResult TLogReplay::Replay(const std::vector<TMergeLine>& lines,
             batchStart = lines[next].id;
             db::Transaction batch(master_);
             judge.readPeriods();
-            std::int64_t lastDone = 0;
+            const std::size_t first = next;
             std::vector<TReplayedLine> done;
             for (int n = 0; n < batchSize_ && next < lines.size(); ++next) {
                 const TMergeLine& line = lines[next];
@@ -294,7 +362,8 @@ TReplayResult TLogReplay::Replay(const std::vector<TMergeLine>& lines,
                     try {
                         db::Transaction one(master_);
                         TReplayedLine replayed = judge.judge(line);
-                        writeResultLine(log, replayed, person_);
+                        // A change whose result line cannot be stored stays done, as after a drop.
+                        replayed.logged = writeResultLine(log, replayed, person_);
                         one.commit();
                         done.push_back(std::move(replayed));
                     } catch (const std::exception& e) {
@@ -305,15 +374,16 @@ TReplayResult TLogReplay::Replay(const std::vector<TMergeLine>& lines,
                     if (onLine) onLine(done.back());
                     ++n;
                 }
-                lastDone = line.id;
             }
             if (next == lines.size() && result.error.empty())
-                master_.execute("DELETE FROM " + mark + " WHERE source = ?", {sourceKey_});
-            else if (lastDone > 0)
-                master_.execute("INSERT OR REPLACE INTO " + mark + " (source, last_line) VALUES (?, ?)",
-                                {sourceKey_, lastDone});
+                mark->clear();
+            else if (next > first)
+                mark->note(lines[next - 1].id, prints[next - 1]);
             batch.commit();
-            for (auto& r : done) result.replayed.push_back(std::move(r));
+            for (auto& r : done) {
+                result.notLogged += r.logged ? 0 : 1;
+                result.replayed.push_back(std::move(r));
+            }
         }
     } catch (const std::exception& e) {
         // The batch could not be committed: none of its lines are kept.
@@ -331,17 +401,58 @@ std::string TLogRebuild::WrittenText() const {
     return "生成从表排课操作列表 " + std::to_string(written) + " 条";
 }
 
+std::string TLogRebuild::KeptText() const {
+    return "从表操作日志已由课表生成，保留 " + std::to_string(kept) + " 条";
+}
+
+namespace {
+
+constexpr const char* kRebuiltRemark = "排入课时生成";
+
+// Whether the log holds exactly the lines a rebuild would write now, in that order.
+bool logIsRebuiltFrom(db::Connection& slave, const db::Query& placed, const std::string& person) {
+    db::Query log(slave);
+    log.open(
+        "SELECT 模块, 操作, 参数1, 参数2, 参数3, 参数4, 备注, 人员, 参数5, 参数6, 参数7, 参数8, "
+        "参数9, 状态 "
+        "FROM CCLog ORDER BY ID");
+    if (log.rowCount() != placed.rowCount() || log.isEmpty()) return false;
+    for (int r = 0; r < log.rowCount(); ++r) {
+        const db::Row& line = log.row(r);
+        const db::Row& cell = placed.row(r);
+        const std::string expected[] = {"Curriculum",        "Add",
+                                        db::toText(cell[0]), db::toText(cell[1]),
+                                        db::toText(cell[2]), db::toText(cell[3]),
+                                        kRebuiltRemark,      person};
+        for (int i = 0; i < log.fieldCount(); ++i)
+            if (db::toText(line[i]) !=
+                (i < static_cast<int>(std::size(expected)) ? expected[i] : ""))
+                return false;
+    }
+    return true;
+}
+
+}  // namespace
+
 TLogRebuild RebuildLogFromCells(db::Connection& slave, const std::string& person) {
     slave.ensureOpen();
     TLogRebuild result;
+    const std::string named = LogPerson(person);
     db::Transaction tx(slave);
+    db::Query placed(slave);
+    placed.open(
+        "SELECT 排课任务编号, 教室, 节时, 编号 FROM vCrcRoom WHERE 是否已排 = 1 ORDER BY ID");
+    if (logIsRebuiltFrom(slave, placed, named)) {
+        result.kept = placed.rowCount();
+        return result;
+    }
     result.deleted = slave.execute("DELETE FROM CCLog");
     result.written = slave.execute(
         "INSERT INTO CCLog (模块, 操作, 参数1, 参数2, 参数3, 参数4, 备注, 时间, 人员) "
         "SELECT ?, ?, 排课任务编号, 教室, 节时, 编号, ?, ?, ? FROM vCrcRoom WHERE 是否已排 = 1 "
         "ORDER BY ID",
-        {std::string("Curriculum"), std::string("Add"), std::string("排入课时生成"),
-         db::formatDateTime(std::chrono::system_clock::now()), person});
+        {std::string("Curriculum"), std::string("Add"), std::string(kRebuiltRemark),
+         db::formatDateTime(std::chrono::system_clock::now()), named});
     tx.commit();
     return result;
 }

@@ -37,15 +37,19 @@ int mergeCommand(const Args& args) {
     if (options.has("--rebuild-log")) {
         const auto rebuilt =
             business::RebuildLogFromCells(slave, business::TCurrentDept(slave).FDept);
-        std::cout << rebuilt.DeletedText() << '\n' << rebuilt.WrittenText() << '\n';
+        if (rebuilt.kept > 0)
+            std::cout << rebuilt.KeptText() << '\n';
+        else
+            std::cout << rebuilt.DeletedText() << '\n' << rebuilt.WrittenText() << '\n';
     }
     const auto lines = business::ReadMergeLines(slave, filter);
-    business::TLogReplay replay(master, business::ReplaySourceKey(slavePath, filter),
+    business::TLogReplay replay(master, business::ReplaySourceKey(slave, filter),
                                 business::TCurrentDept(master).FDept);
     const auto result = replay.Replay(lines, [](const business::TReplayedLine& r) {
         std::cout << r.line.operation << '\t' << r.line.arg1 << '\t' << r.line.arg2 << '\t'
                   << r.line.arg3 << '\t' << r.status;
         if (!r.remark.empty()) std::cout << '\t' << r.remark;
+        if (!r.logged) std::cout << '\t' << business::kResultNotStored;
         std::cout << '\n';
     });
     if (result.resumedAfter > 0)

@@ -65,6 +65,7 @@ void createDatabase(const std::string& path, const std::string& password) {
     c.executeScript(kCreateLogTable);
     c.executeScript(kCreateTables);
     c.executeScript(kCreateViews);
+    c.executeScript(kEnsureFileIdentity);
     for (const auto& v : timetableCrosstabs({})) c.execute(v.sql);
     for (const auto& v : countingViews(c)) c.execute(v.sql);
     t.commit();

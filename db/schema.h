@@ -15,6 +15,14 @@ void createDatabase(const std::string& path, const std::string& password);
 // The operation log table, as the system update creates it in an older file.
 extern const std::string_view kCreateLogTable;
 
+// The table of the file's random identity, and the script that gives a file one when it has
+// none (every new file; older ones through the system update).
+extern const std::string_view kFileIdentityTable;
+extern const std::string_view kEnsureFileIdentity;
+
+// The file's identity, or empty text for an older file that has none.
+std::string fileIdentity(Connection& connection);
+
 struct ViewDefinition {
     std::string name;
     std::string sql;  // the whole CREATE VIEW statement

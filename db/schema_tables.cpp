@@ -11,6 +11,21 @@ const std::string_view kCreateLogTable = R"(CREATE TABLE CCLog (
   备注 TEXT, 时间 DATETIME, 人员 TEXT, 状态 TEXT,
   执行 BOOLEAN NOT NULL DEFAULT 0))";
 
+// A file's own identity, drawn at random when it is made (the system update gives an older
+// file one). A replay notes it beside how far it came, so that a stopped replay of one copy
+// is never taken for that of another arriving through the same path.
+const std::string_view kFileIdentityTable = "tessory_identity";
+const std::string_view kEnsureFileIdentity = R"(
+CREATE TABLE IF NOT EXISTS tessory_identity (identity TEXT NOT NULL);
+INSERT INTO tessory_identity (identity)
+  SELECT lower(hex(randomblob(16))) WHERE NOT EXISTS (SELECT 1 FROM tessory_identity);
+)";
+
+std::string fileIdentity(Connection& connection) {
+    if (!connection.hasObject(kFileIdentityTable)) return {};
+    return toText(connection.scalar("SELECT identity FROM tessory_identity LIMIT 1"));
+}
+
 // Every table has an integer key first, so edits find their row and the table compare can
 // match rows; yes/no columns are declared BOOLEAN (so results know them) and hold 1 and 0.
 const std::string_view kCreateTables = R"(

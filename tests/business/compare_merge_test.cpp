@@ -2,9 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
+#include "business/operation_log.h"
+#include "business/placement_engine.h"
+#include "business/timetable_check.h"
+#include "business/timetable_merge.h"
+#include "tests/business/small_college.h"
 #include "tests/support/scratch_database.h"
 
 namespace {
@@ -61,6 +67,7 @@ TEST_F(CompareMergeTest, UpdateUnderEachRestriction) {
         {{true, "数量", "=0"}, 2, "ID:2项数量非=0"},
         {{true, "数量", "任意"}, 2, ""},
         {{false, "数量", "=0"}, 2, ""},
+        {{true, "", "Null"}, 2, ""},  // no column chosen: nothing restricted
     };
     const std::string before1 = rowOfA(1), before2 = rowOfA(2);
     for (const auto& k : cases) {
@@ -157,6 +164,93 @@ TEST_F(CompareMergeTest, BatchesTakeTheirOwnCategoryOnlyAndLandWholeOrNotAtAll) 
     EXPECT_EQ(inserted.count, 1);
     EXPECT_EQ(inserted.status, "批量插入1条记录");
     EXPECT_EQ(inserted.notes, (std::vector<std::string>{"ID:5 记录被插入主表"}));
+}
+
+// A department creates a task in its copy and places one of its two periods. However the
+// compare and the replay bring it into the master, and in whichever order, the master's
+// counters are those of the master's own cells.
+class TaskFromACopyTest : public ::testing::Test {
+protected:
+    enum Step { InsertTask, UpdateTask, UpdateCells, Replay };
+
+    void SetUp() override {
+        testing_support::fillSmallCollege(a.connection);
+        testing_support::fillSmallCollege(b.connection);
+    }
+    // Both files as filled, and then the department's work in its copy.
+    void startOver() {
+        for (db::Connection* c : {&a.connection, &b.connection})
+            c->executeScript(
+                "DELETE FROM CrcTask WHERE 编号 = '2001'; DELETE FROM CCLog;"
+                "UPDATE Curriculum SET 是否已排 = 0, 排课任务编号 = '', 排课权重 = 0;");
+        b.connection.execute(
+            "INSERT INTO CrcTask (ID, 编号, 排课班, 待排节, 已排节, 待排周, 主讲教师) "
+            "VALUES (2001, '2001', '25网络1班', 2, 0, 16, '1000002')");
+        business::TCrcDBProcess engine(b.connection, "待定");
+        business::TCrcTaskRemain task;
+        task.FCode = "2001";
+        business::TRoomCrc cell;
+        cell.FRoom = "一教103";
+        cell.FPeriod = "一12D";
+        std::string message;
+        ASSERT_EQ(engine.PlaceTask(task, cell, message), business::PlacementOutcome::Done)
+            << message;
+        business::TCCLog log(b.connection);
+        ASSERT_TRUE(business::WriteTimetableLine(log, "Add", "2001", "一教103", "一12D", message,
+                                                 "信息系"));
+    }
+    void run(Step step) {
+        if (step == Replay) {
+            business::TLogReplay replay(a.connection, "B", "");
+            ASSERT_EQ(replay.Replay(business::ReadMergeLines(b.connection, {})).error, "");
+            return;
+        }
+        const char* table = step == UpdateCells ? "Curriculum" : "CrcTask";
+        business::TCompareTable comparison;
+        const auto result =
+            business::CompareTables(a.connection, b.connection, table, "ID", comparison);
+        business::TCompareMerge merge(a.connection, b.connection, result);
+        if (step == InsertTask)
+            merge.InsertAll(result.onlyInB);
+        else
+            merge.UpdateAll(result.unequal, result.columnsA, {});
+    }
+    // 已排节/待排节 of the task, and how many of the master's cells hold it.
+    std::string countersAndCells() {
+        return db::toText(
+            a.connection.scalar("SELECT 已排节 || '/' || 待排节 || ' ' || (SELECT count(*) FROM "
+                                "Curriculum WHERE 是否已排 = 1 "
+                                "AND 排课任务编号 = '2001') FROM CrcTask WHERE 编号 = '2001'"));
+    }
+
+    testing_support::ScratchDatabase a, b;
+};
+
+TEST_F(TaskFromACopyTest, TheMastersCountersFollowItsCellsInEveryOrder) {
+    struct Case {
+        const char* name;
+        std::vector<Step> steps;
+        const char* after;
+    };
+    const Case cases[] = {
+        {"compare, then merge", {InsertTask, Replay}, "1/1 1"},
+        {"merge, then compare", {Replay, InsertTask}, "0/2 0"},
+        {"merge, compare, merge", {Replay, InsertTask, Replay}, "1/1 1"},
+        {"compare, merge, compare again", {InsertTask, Replay, UpdateTask}, "1/1 1"},
+        {"compare with the cells, then merge", {InsertTask, UpdateCells, Replay}, "1/1 1"},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        startOver();
+        for (Step step : k.steps) run(step);
+        EXPECT_EQ(countersAndCells(), k.after);
+        const auto check = business::ConsistencyCheck(a.connection);
+        EXPECT_EQ(std::count_if(check.begin(), check.end(),
+                                [](const auto& l) {
+                                    return l.text.find("2001, 已排标记") != std::string::npos;
+                                }),
+                  0);
+    }
 }
 
 }  // namespace

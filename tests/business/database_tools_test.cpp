@@ -34,16 +34,18 @@ protected:
 
 TEST_F(DatabaseToolsTest, SystemUpdateOfAnOlderFile) {
     c.execute("DROP TABLE CCLog");
+    c.execute("DROP TABLE tessory_identity");
     for (const char* view : kCountingViews) c.execute(std::string("DROP VIEW ") + view);
     c.execute("DELETE FROM Curriculum WHERE 教室 = 'R3' AND 节时 = 'P2'");
     c.execute("UPDATE Curriculum SET 编号 = 'x' || ID");
 
     const auto messages = business::RunSystemUpdate(c);
-    EXPECT_EQ(messages, (std::vector<std::string>{
-                            "建表CCLog成功", "新建课表单元1个", "更新资源表编号成功", "创建查询vCrcCountRoom成功",
-                            "创建查询vCrcCountClass成功", "创建查询vCrcCountTeacher成功",
-                            "创建查询vcCrcCountClass成功", "创建查询vcCrcCountTeacher成功",
-                            "创建查询vcCrcCountRoom成功"}));
+    EXPECT_EQ(messages,
+              (std::vector<std::string>{
+                  "建表CCLog成功", "建立文件标识成功", "新建课表单元1个", "更新资源表编号成功",
+                  "创建查询vCrcCountRoom成功", "创建查询vCrcCountClass成功",
+                  "创建查询vCrcCountTeacher成功", "创建查询vcCrcCountClass成功",
+                  "创建查询vcCrcCountTeacher成功", "创建查询vcCrcCountRoom成功"}));
     EXPECT_EQ(count("SELECT count(*) FROM Curriculum WHERE 编号 IS NOT CAST(ID AS TEXT)"), 0);
     EXPECT_EQ(count("SELECT count(*) FROM Curriculum"), 9);
     // Two periods on Monday in 一教101; the teacher's and room's totals count them once each.
@@ -60,9 +62,12 @@ TEST_F(DatabaseToolsTest, SystemUpdateOfAnOlderFile) {
     ASSERT_TRUE(log.WriteLine()) << log.LastError();
     EXPECT_EQ(count("SELECT max(ID) FROM CCLog"), 2);
 
-    // A second run only renumbers.
+    // A second run only renumbers; the file keeps the identity it was given.
+    const std::string identity = db::schema::fileIdentity(c);
+    EXPECT_EQ(identity.size(), 32u);
     c.execute("UPDATE Curriculum SET 编号 = 'y'");
     EXPECT_EQ(business::RunSystemUpdate(c), std::vector<std::string>{"更新资源表编号成功"});
+    EXPECT_EQ(db::schema::fileIdentity(c), identity);
     EXPECT_EQ(count("SELECT count(*) FROM Curriculum WHERE 编号 IS NOT CAST(ID AS TEXT)"), 0);
 }
 

@@ -105,7 +105,7 @@ TEST(MergeWalkthroughTest, TwoDepartmentsWorkComeTogetherInTheMaster) {
     for (auto [dept, name] : {std::pair{&one, depts[0]}, {&two, depts[1]}}) {
         const business::TLogFilter filter{"", "", name};
         const auto lines = business::ReadMergeLines(dept->c, filter);
-        business::TLogReplay replay(master.c, business::ReplaySourceKey(dept->path, filter), "");
+        business::TLogReplay replay(master.c, business::ReplaySourceKey(dept->c, filter), "");
         const auto result = replay.Replay(lines);
         ASSERT_EQ(result.error, "");
         ASSERT_EQ(result.replayed.size(), lines.size());

@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
 #include "business/operation_log.h"
+
+#include "business/auto_placement.h"
+#include "business/timetable_merge.h"
 #include "db/query.h"
 #include "db/schema.h"
+#include "tests/business/small_college.h"
 #include "tests/support/scratch_database.h"
 
 namespace {
@@ -65,6 +69,40 @@ TEST_F(OperationLogTest, FailureIsReportedAndLeavesNoHalfLine) {
     log.FRemark = "bad";
     EXPECT_FALSE(log.WriteLine());
     EXPECT_EQ(db::toInteger(c.scalar("SELECT Count(*) FROM CCLog")), 0);
+}
+
+// One rule for whom a line names, whoever writes it: the active department, or the office.
+TEST(LogPersonTest, EveryWriterNamesTheOfficeWhenNoDepartmentIsActive) {
+    testing_support::ScratchDatabase scratch;
+    db::Connection& c = scratch.connection;
+    testing_support::fillSmallCollege(c);  // no department active
+    auto persons = [&] {
+        db::Query q(c);
+        q.open("SELECT DISTINCT coalesce(人员, '(null)') FROM CCLog");
+        return q.columnTexts(0);
+    };
+    const std::vector<std::string> office = {"教务处"};
+
+    business::TCCLog log(c);  // the room timetable's drop, the command line's place
+    ASSERT_TRUE(
+        business::WriteTimetableLine(log, "Add", "1002", "一教101", "一12D", "排入: 一12D", ""));
+    business::TAutoPlacementOptions options;  // the automatic placement
+    options.taskCodes = {"1004"};
+    const auto run = business::TAutoPlacement(c, "待定", "").Run(options);
+    ASSERT_EQ(run.error, "");
+    ASSERT_EQ(run.placed, 1);
+    business::TLogReplay replay(c, "B", "");  // a replay's result lines
+    ASSERT_EQ(replay.Replay({{1, "Curriculum", "Add", "1003", "一教102", "一12S", "", ""}}).error,
+              "");
+    EXPECT_EQ(db::toInteger(c.scalar("SELECT count(*) FROM CCLog")), 3);
+    EXPECT_EQ(persons(), office);
+
+    EXPECT_GT(business::RebuildLogFromCells(c, "").written, 0);  // the rebuilt log
+    EXPECT_EQ(persons(), office);
+
+    log.FPerson = "信息系";
+    ASSERT_TRUE(log.WriteLine());
+    EXPECT_EQ(db::toText(c.scalar("SELECT 人员 FROM CCLog ORDER BY ID DESC LIMIT 1")), "信息系");
 }
 
 }  // namespace

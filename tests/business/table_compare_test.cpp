@@ -125,6 +125,13 @@ TEST_F(TableCompareTest, CompareStopsWithAMessage) {
     fails([&] { business::CompareTables(ca.connection, cb.connection, "NoSuch", "ID", table); }, "主库A没有这个表");
     fails([&] { business::CompareTables(ca.connection, cb.connection, "Room; DROP TABLE Room", "ID", table); },
           "没有这个表");
+    // The program's own bookkeeping is no table to compare or copy: a replay mark or a file
+    // identity brought from B would tell A of lines A never replayed.
+    for (auto [hidden, column] : {std::pair{"tessory_access", "salt"},
+                                  {"tessory_identity", "identity"},
+                                  {"TESSORY_IDENTITY", "identity"}})
+        fails([&] { business::CompareTables(ca.connection, cb.connection, hidden, column, table); },
+              "主库A没有这个表");
 
     a.connection.execute("CREATE TABLE T (ID INTEGER PRIMARY KEY, 名称 TEXT, 备注 TEXT)");
     b.connection.execute("CREATE TABLE T (ID INTEGER PRIMARY KEY, 名称 TEXT)");

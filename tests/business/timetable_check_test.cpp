@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -182,38 +183,85 @@ TEST(TimetableCheckDemo, TheDemoCollegeHasNoProblemLine) {
     EXPECT_EQ(rendered(business::ConflictList(c, "待定")), (std::vector<std::string>{"# 教师冲突", "# 班级冲突"}));
 }
 
-TEST_F(TimetableCheckTest, RewriteTimetableFreesLostCellsAndKeepsOccupancyMarks) {
+TEST_F(TimetableCheckTest, RewriteTimetableFreesLostCellsAndKeepsRemarksAndOccupancyMarks) {
     c.executeScript(
         "UPDATE CrcTask SET 备注 = '实验' WHERE 编号 = '1002';"
         "UPDATE Curriculum SET 是否已排 = 1, 排课任务编号 = '9999', 备注 = 'x' WHERE ID = 1;"
-        "UPDATE Curriculum SET 是否已排 = 1, 排课任务编号 = '9998', 备注 = '占用标记 检修' WHERE ID = 2;"
-        "UPDATE Curriculum SET 是否已排 = 1, 排课任务编号 = '1002', 备注 = '旧' WHERE ID = 3;"
+        "UPDATE Curriculum SET 是否已排 = 1, 排课任务编号 = '9998', 备注 = '占用标记 检修' WHERE "
+        "ID = 2;"
+        "UPDATE Curriculum SET 是否已排 = 1, 排课任务编号 = '1002', 备注 = '在机房上' WHERE ID = 3;"
         "UPDATE Curriculum SET 是否已排 = 1, 排课任务编号 = '1002', 备注 = '占用标记' WHERE ID = 4;"
         "UPDATE Curriculum SET 排课任务编号 = '1003', 排课权重 = 50, 备注 = 'y' WHERE ID = 5;"
-        "UPDATE Curriculum SET 排课权重 = 7, 备注 = 'keep' WHERE ID = 6;");
+        "UPDATE Curriculum SET 排课权重 = 7, 备注 = 'keep' WHERE ID = 6;"
+        "UPDATE Curriculum SET 是否已排 = 1, 排课任务编号 = '1002' WHERE ID = 7;");
     const auto before = rendered(business::ConsistencyCheck(c));
-    ASSERT_EQ(before[1], "[1] 1002, 已排标记 0 节，课表中找到 2 节");
+    ASSERT_EQ(before[1], "[1] 1002, 已排标记 0 节，课表中找到 3 节");
     ASSERT_EQ(before[2], "[2] 9998, 课表中已排 1 节，却找不到 排课任务 ");
     ASSERT_EQ(before[3], "[3] 9999, 课表中已排 1 节，却找不到 排课任务 ");
 
     const business::TRewriteResult result = business::RewriteTimetable(c);
     EXPECT_EQ(cell(1), "0,,0,9999") << "freed, the lost code kept in the remark";
     EXPECT_EQ(cell(2), "1,,100,占用标记 检修") << "an occupancy mark stays placed";
-    EXPECT_EQ(cell(3), "1,1002,100,实验") << "the task's remark";
+    EXPECT_EQ(cell(3), "1,1002,100,在机房上") << "a remark a user typed stays";
     EXPECT_EQ(cell(4), "1,1002,100,占用标记") << "a mark is not overwritten while its task lives";
     EXPECT_EQ(cell(5), "0,,0,");
     EXPECT_EQ(cell(6), "0,,7,keep") << "a free cell naming no task is left";
+    EXPECT_EQ(cell(7), "1,1002,100,实验") << "a cell without a remark of its own takes the task's";
     EXPECT_EQ(result.rowsWalked, 9);
-    EXPECT_EQ(result.cellsChanged, 5);
-    ASSERT_EQ(result.changes.size(), 5u);
+    EXPECT_EQ(result.cellsChanged, 6);
+    ASSERT_EQ(result.changes.size(), 6u);
     EXPECT_EQ(result.changes[0], "课表 1: 备注 x -> 9999; 排课任务编号 9999 -> ; 是否已排 -1 -> 0");
-    EXPECT_EQ(business::TimetableRewriteSummary(result), "重写课表：课表单元 9 个，改写 5 个");
+    EXPECT_EQ(result.changes[2], "课表 3: 排课权重 0 -> 100");
+    EXPECT_EQ(business::TimetableRewriteSummary(result), "重写课表：课表单元 9 个，改写 6 个");
 
     // The lost task is no longer reported; the mark is not reported either.
-    EXPECT_EQ(rendered(business::ConsistencyCheck(c)),
-              (std::vector<std::string>{S1, "[1] 1002, 已排标记 0 节，课表中找到 2 节", S2,
-                                        "[2] 1002, 课表中已排 2 节，任务中却登记已排 0 节，多排", S3}));
+    EXPECT_EQ(
+        rendered(business::ConsistencyCheck(c)),
+        (std::vector<std::string>{S1, "[1] 1002, 已排标记 0 节，课表中找到 3 节", S2,
+                                  "[2] 1002, 课表中已排 3 节，任务中却登记已排 0 节，多排", S3}));
     EXPECT_EQ(business::RewriteTimetable(c).cellsChanged, 0) << "a second run changes nothing";
+}
+
+// A task's counters wrong in every way they can be: the check finds each, "重写任务" sets
+// them from the placed cells, keeping the task's periods in all. 1001 counts a cell it has
+// not (1/3 -> 0/4), 1002 misses two (0/2 -> 2/0), 1003 counts two for one (2/0 -> 1/1),
+// 1005 one for two (1/1 -> 2/0), 1004 has two cells for its one period (0/1 -> 2/0).
+TEST_F(TimetableCheckTest, RewriteTasksSetsTheCountersFromThePlacedCells) {
+    c.executeScript(
+        "UPDATE Curriculum SET 是否已排 = 1, 排课任务编号 = '1002' WHERE ID IN (1, 5);"
+        "UPDATE Curriculum SET 是否已排 = 1, 排课任务编号 = '1003' WHERE ID = 2;"
+        "UPDATE CrcTask SET 已排节 = 2, 待排节 = 0 WHERE 编号 = '1003';"
+        "UPDATE CrcTask SET 已排节 = 1, 待排节 = 3 WHERE 编号 = '1001';"
+        "UPDATE Curriculum SET 是否已排 = 1, 排课任务编号 = '1005' WHERE ID IN (3, 6);"
+        "UPDATE CrcTask SET 已排节 = 1, 待排节 = 1 WHERE 编号 = '1005';"
+        "UPDATE Curriculum SET 是否已排 = 1, 排课任务编号 = '1004' WHERE ID IN (4, 7);");
+    auto counters = [&] {
+        db::Query q(c);
+        q.open("SELECT 编号 || ' ' || 已排节 || '/' || 待排节 FROM CrcTask ORDER BY 编号");
+        return q.columnTexts(0);
+    };
+    const auto before = rendered(business::ConsistencyCheck(c));
+    EXPECT_EQ(std::vector<std::string>(before.begin(), before.begin() + 5),
+              (std::vector<std::string>{S1, "[1] 1002, 已排标记 0 节，课表中找到 2 节",
+                                        "[2] 1003, 已排标记 2 节，课表中找到 1 节",
+                                        "[3] 1004, 已排标记 0 节，课表中找到 2 节",
+                                        "[4] 1005, 已排标记 1 节，课表中找到 2 节"}));
+    EXPECT_NE(std::find(before.begin(), before.end(),
+                        "[5] 1001, 课表中已排 0 节，任务中却登记已排 1 节，少排"),
+              before.end());
+
+    const business::TRewriteResult result = business::RewriteTasks(c, false, false);
+    EXPECT_EQ(counters(), (std::vector<std::string>{"1001 0/4", "1002 2/0", "1003 1/1", "1004 2/0",
+                                                    "1005 2/0"}));
+    EXPECT_NE(std::find(result.changes.begin(), result.changes.end(),
+                        "排课任务 1003: 已排节 2 -> 1; 待排节 0 -> 1"),
+              result.changes.end());
+    // 1004's two cells are more than its one period: the plan's line says so, not the counters'.
+    EXPECT_EQ(rendered(business::ConsistencyCheck(c)),
+              (std::vector<std::string>{
+                  S1, S2, S3, "[E5] CPT5, 已排, 周学时1 小于排课任务表中 待排0＋已排2 ,多于计划"}));
+    EXPECT_EQ(business::RewriteTasks(c, false, false).rowsChanged(), 0)
+        << "a second run changes nothing";
 }
 
 TEST_F(TimetableCheckTest, RewriteTasksGivesATaskWithoutCoursePlanTasksAnEmptyGroup) {

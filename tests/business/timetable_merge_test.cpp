@@ -19,13 +19,18 @@ namespace {
 namespace st = business::merge_status;
 using business::TMergeLine;
 
+// A line of a slave's log, written at no time by nobody.
+TMergeLine line(std::int64_t id, const std::string& module, const std::string& operation,
+                const std::string& arg1, const std::string& arg2, const std::string& arg3) {
+    return {id, module, operation, arg1, arg2, arg3, "", ""};
+}
 TMergeLine add(std::int64_t id, const std::string& task, const std::string& room,
                const std::string& period) {
-    return {id, "Curriculum", "Add", task, room, period};
+    return line(id, "Curriculum", "Add", task, room, period);
 }
 TMergeLine del(std::int64_t id, const std::string& room, const std::string& period,
                const std::string& task) {
-    return {id, "Curriculum", "Delete", room, period, task};
+    return line(id, "Curriculum", "Delete", room, period, task);
 }
 
 // A line replayed alone, what it says, and the line's cell and its task's counters after.
@@ -135,10 +140,10 @@ TEST_F(TimetableMergeTest, EveryDeleteOutcome) {
 }
 
 TEST_F(TimetableMergeTest, ResultLinesFollowTheReplayedLinesAndOtherModulesArePassedOver) {
-    const auto result = replay({add(1, "1002", "一教101", "一12D"),
-                                {2, "Course", "Add", "K9", "x", "y"},
-                                {3, "Curriculum", "Move", "一教101", "一12D", "1002"},
-                                del(4, "一教101", "一12D", "1002")});
+    const auto result =
+        replay({add(1, "1002", "一教101", "一12D"), line(2, "Course", "Add", "K9", "x", "y"),
+                line(3, "Curriculum", "Move", "一教101", "一12D", "1002"),
+                del(4, "一教101", "一12D", "1002")});
     EXPECT_EQ(result.error, "");
     EXPECT_EQ(result.lineCount, 4);
     EXPECT_EQ(result.Summary(), "合并从表排课操作列表 4 条至主表");
@@ -202,6 +207,55 @@ TEST_F(TimetableMergeTest, AnErrorStopsAtItsLineAndTheNextRunGoesOnFromThere) {
     for (const auto& name : c.tableNames()) EXPECT_EQ(name.find("tessory"), std::string::npos) << name;
 }
 
+// Copies of one file share its identity and come through one path: a mark goes on only with
+// the very lines it noted.
+TEST_F(TimetableMergeTest, AMarkOfOtherLinesSkipsNothing) {
+    c.execute(
+        "CREATE TRIGGER refuse BEFORE UPDATE ON CrcTask WHEN NEW.编号 = '1003' "
+        "BEGIN SELECT RAISE(ABORT, '写入被拒绝'); END");
+    const std::vector<TMergeLine> stopped = {add(1, "1002", "一教101", "一12D"),
+                                             add(2, "1002", "一教101", "一12S"),
+                                             add(3, "1003", "一教102", "一12S")};
+    ASSERT_EQ(replay(stopped, 2).stoppedAt, 3);
+    c.execute("DROP TRIGGER refuse");
+
+    TMergeLine later = stopped[1];
+    later.time = "2026-12-11 15:04:05";
+    const struct {
+        const char* name;
+        std::vector<TMergeLine> lines;
+    } others[] = {
+        {"another task in line 2", {stopped[0], add(2, "1005", "一教103", "一12S"), stopped[2]}},
+        {"line 2 at another time", {stopped[0], later, stopped[2]}},
+        {"line 1 left out", {stopped[1], stopped[2]}},
+    };
+    for (const auto& other : others) {
+        SCOPED_TRACE(other.name);
+        const auto result = replay(other.lines, 2);
+        EXPECT_EQ(result.error, "");
+        EXPECT_EQ(result.resumedAfter, 0);
+        EXPECT_EQ(result.replayed.size(), other.lines.size());
+    }
+    // The stopped copy's own lines go on after what it committed.
+    const auto resumed = replay(stopped, 2);
+    EXPECT_EQ(resumed.resumedAfter, 2);
+    ASSERT_EQ(resumed.replayed.size(), 1u);
+    EXPECT_EQ(resumed.replayed[0].line.id, 3);
+}
+
+TEST_F(TimetableMergeTest, AMarkOfTheFirstReleaseIsNeverTrusted) {
+    // It named the slave by its path and filter alone.
+    c.executeScript(
+        "CREATE TABLE tessory_replay (source TEXT PRIMARY KEY, last_line INTEGER NOT NULL);"
+        "INSERT INTO tessory_replay VALUES ('B', 5);");
+    const auto result =
+        replay({add(1, "1002", "一教101", "一12D"), add(2, "1003", "一教102", "一12S")});
+    EXPECT_EQ(result.error, "");
+    EXPECT_EQ(result.resumedAfter, 0);
+    EXPECT_EQ(result.replayed.size(), 2u);
+    EXPECT_EQ(counters("1002"), "1/1");
+}
+
 TEST_F(TimetableMergeTest, TheFilterTextsOfBothLogs) {
     EXPECT_EQ(business::LogFilterText({}), "");
     EXPECT_EQ(business::LogFilterText({"Curriculum", "", "信息'系"}),
@@ -245,6 +299,30 @@ TEST_F(SlaveLogTest, RebuildWritesOneAddLinePerPlacedCell) {
                                  "Curriculum|Add|1003|一教101|一12D|" + code1 + "|排入课时生成|信息系||0",
                                  "Curriculum|Add|1002|一教102|一12S|" + code2 + "|排入课时生成|信息系||0",
                              }));
+}
+
+TEST_F(SlaveLogTest, ALogRebuiltFromTheSameCellsIsKeptWithItsIdsAndTimes) {
+    place("1002", "一教102", "一12S");
+    ASSERT_EQ(business::RebuildLogFromCells(c, "信息系").written, 1);
+    c.execute("UPDATE CCLog SET 时间 = '2026-12-11 15:04:05'");
+    const auto lines = [&] {
+        return db::toText(c.scalar("SELECT group_concat(ID || ' ' || 时间) FROM CCLog"));
+    };
+    const std::string before = lines();
+
+    const auto kept = business::RebuildLogFromCells(c, "信息系");
+    EXPECT_EQ(kept.kept, 1);
+    EXPECT_EQ(kept.deleted + kept.written, 0);
+    EXPECT_EQ(kept.KeptText(), "从表操作日志已由课表生成，保留 1 条");
+    EXPECT_EQ(lines(), before);
+
+    // Anything else in the log, or another cell placed: rebuilt.
+    EXPECT_EQ(business::RebuildLogFromCells(c, "").written, 1) << "another person";
+    EXPECT_EQ(db::toText(c.scalar("SELECT 人员 FROM CCLog")), "教务处");
+    place("1003", "一教101", "一12D");
+    const auto again = business::RebuildLogFromCells(c, "");
+    EXPECT_EQ(again.kept, 0);
+    EXPECT_EQ(again.written, 2);
 }
 
 // A replay killed at any moment and run again ends where an uninterrupted run ends.
@@ -304,13 +382,13 @@ protected:
     // Run again from the start instead of going on, lines 1 and 2 would turn out otherwise:
     // line 1 would then find a period left to place.
     const std::vector<TMergeLine> lines = {
-        add(1, "1004", "一教102", "一12S"), del(2, "一教101", "一12D", "1004"),
-        add(3, "1002", "一教101", "一12D"), add(4, "1003", "一教103", "一12D"),
-        add(5, "1001", "一教102", "一12D"), add(6, "1001", "一教102", "一12S"),
-        {7, "Course", "Add", "K1", "", ""}, del(8, "一教103", "一12D", "1003"),
-        add(9, "1004", "一教103", "一12S"), add(10, "1005", "一教103", "一12D"),
-        add(11, "9999", "一教101", "加一12D"), add(12, "1002", "一教999", "一12D"),
-        del(13, "一教101", "一12S", "1002"), {14, "Curriculum", "Move", "", "", ""},
+        add(1, "1004", "一教102", "一12S"),     del(2, "一教101", "一12D", "1004"),
+        add(3, "1002", "一教101", "一12D"),     add(4, "1003", "一教103", "一12D"),
+        add(5, "1001", "一教102", "一12D"),     add(6, "1001", "一教102", "一12S"),
+        line(7, "Course", "Add", "K1", "", ""), del(8, "一教103", "一12D", "1003"),
+        add(9, "1004", "一教103", "一12S"),     add(10, "1005", "一教103", "一12D"),
+        add(11, "9999", "一教101", "加一12D"),  add(12, "1002", "一教999", "一12D"),
+        del(13, "一教101", "一12S", "1002"),    line(14, "Curriculum", "Move", "", "", ""),
     };
 };
 

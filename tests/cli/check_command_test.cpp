@@ -70,19 +70,27 @@ TEST_F(ViewCommandsTest, RebuildPrintsWhatItChangedAndASecondRunNothing) {
     EXPECT_EQ(lastLine(r.out), "重写任务：排课任务 413 条，改写排课任务 23 条、开课任务 0 条");
 
     {
-        // Cells that hold their task's remark already but for two, so few rows are written.
+        // Cells that hold their task's remark already but for two without one; and a remark a
+        // user typed, which stays.
         db::Connection c;
         open(c, path);
         c.execute("UPDATE Curriculum SET 备注 = (SELECT 备注 FROM CrcTask WHERE 编号 = Curriculum.排课任务编号) "
                   "WHERE 是否已排 = 1");
-        c.execute("UPDATE Curriculum SET 备注 = '旧' WHERE ID IN (SELECT ID FROM Curriculum WHERE 是否已排 = 1 "
-                  "ORDER BY ID LIMIT 2)");
+        c.execute(
+            "UPDATE Curriculum SET 备注 = '' WHERE ID IN (SELECT c.ID FROM Curriculum c JOIN "
+            "CrcTask t "
+            "ON t.编号 = c.排课任务编号 WHERE c.是否已排 = 1 AND t.备注 <> '' ORDER BY c.ID LIMIT "
+            "2)");
+        c.execute(
+            "UPDATE Curriculum SET 备注 = '在机房上' WHERE ID = (SELECT max(ID) FROM Curriculum "
+            "WHERE 是否已排 = 1)");
     }
     r = cli({"rebuild", path});
     ASSERT_EQ(r.exitCode, 0) << r.out;
     EXPECT_NE(r.out.find("重写任务：排课任务 413 条，改写排课任务 0 条、开课任务 0 条\n"), std::string::npos);
     EXPECT_EQ(lastLine(r.out), "重写课表：课表单元 3000 个，改写 2 个");
-    EXPECT_NE(r.out.find(": 备注 旧 -> "), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find(": 备注  -> "), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("在机房上"), std::string::npos) << r.out;
     r = cli({"rebuild", path, "--timetable"});
     EXPECT_EQ(r.out, "重写课表：课表单元 3000 个，改写 0 个\n");
     EXPECT_EQ(cli({"check", path}).out, kHeadersOnly);
@@ -92,6 +100,44 @@ TEST_F(ViewCommandsTest, RebuildPrintsWhatItChangedAndASecondRunNothing) {
     r = cli({"rebuild", path, "--fast"});
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_NE(r.out.find("unknown option: --fast"), std::string::npos);
+}
+
+// Counters that disagree with the cells, as a task brought by the compare and then replayed
+// had them: the check finds them, the rebuild sets them from the cells.
+TEST_F(ViewCommandsTest, RebuildRepairsCountersTheCheckFound) {
+    const std::string path = copy("wrong counters.dat");
+    std::string high, low;
+    {
+        db::Connection c;
+        open(c, path);
+        high = db::toText(c.scalar(
+            "SELECT 编号 FROM CrcTask WHERE 已排节 > 0 AND 待排节 > 0 ORDER BY 编号 LIMIT 1"));
+        low = db::toText(c.scalar(
+            "SELECT 编号 FROM CrcTask WHERE 已排节 > 1 AND 编号 <> ? ORDER BY 编号 DESC LIMIT 1",
+            {high}));
+        c.execute("UPDATE CrcTask SET 已排节 = 已排节 + 1, 待排节 = 待排节 - 1 WHERE 编号 = ?",
+                  {high});
+        c.execute("UPDATE CrcTask SET 待排节 = 待排节 + 已排节 - 1, 已排节 = 1 WHERE 编号 = ?",
+                  {low});
+    }
+    const CliRun found = cli({"check", path});
+    EXPECT_EQ(found.exitCode, 4);
+    EXPECT_NE(found.out.find("] " + high + ", 已排标记 "), std::string::npos) << found.out;
+    EXPECT_NE(found.out.find("] " + low + ", 已排标记 1 节"), std::string::npos) << found.out;
+
+    const CliRun rebuilt = cli({"rebuild", path, "--tasks"});
+    ASSERT_EQ(rebuilt.exitCode, 0) << rebuilt.out;
+    // The line of the task's changes, beside any other change of the task.
+    auto changesOf = [&](const std::string& task) {
+        const auto at = rebuilt.out.find("排课任务 " + task + ": ");
+        return at == std::string::npos ? std::string()
+                                       : rebuilt.out.substr(at, rebuilt.out.find('\n', at) - at);
+    };
+    EXPECT_NE(changesOf(high).find("已排节 "), std::string::npos) << rebuilt.out;
+    EXPECT_NE(changesOf(low).find("已排节 1 -> "), std::string::npos) << rebuilt.out;
+    const CliRun clean = cli({"check", path});
+    EXPECT_EQ(clean.exitCode, 0) << clean.out;
+    EXPECT_EQ(clean.out, kHeadersOnly);
 }
 
 TEST_F(ViewCommandsTest, ExportWritesTheGridOfTheNamedOnes) {

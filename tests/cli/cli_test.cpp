@@ -66,7 +66,8 @@ TEST_F(CliTest, PlaceAndRemoveAreLoggedLikeTheRoomTimetable) {
     ASSERT_EQ(r.exitCode, 0) << r.out;
     EXPECT_EQ(r.out.rfind("删除：" + period + "，" + room + "，(", 0), 0u) << r.out;
     EXPECT_EQ(cli({"query", copy, "SELECT 操作, 参数1, 参数2, 参数3, 人员 FROM CCLog ORDER BY ID DESC LIMIT 1"}).out,
-              "操作\t参数1\t参数2\t参数3\t人员\nDelete\t" + room + "\t" + period + "\t" + task + "\t\n");
+              "操作\t参数1\t参数2\t参数3\t人员\nDelete\t" + room + "\t" + period + "\t" + task + "\t教务处\n")
+        << "no department is active: the office";
     EXPECT_EQ(cli({"remove", copy, room, period}).exitCode, 3);
 
     r = cli({"place", copy, task, room, period});

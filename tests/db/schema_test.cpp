@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <regex>
+
 #include "db/connection.h"
 #include "db/query.h"
 #include "db/schema.h"
@@ -132,6 +135,25 @@ TEST(SchemaLogTableTest, OlderFileGetsALogTableThatNumbersItself) {
     c.execute(db::schema::kCreateLogTable);
     c.execute("INSERT INTO CCLog (模块, 操作) VALUES ('Curriculum', 'Add')");
     EXPECT_EQ(db::toInteger(c.scalar("SELECT ID FROM CCLog")), 1);
+}
+
+TEST(SchemaFileIdentityTest, EveryNewFileHasARandomIdentityThatACopyShares) {
+    testing_support::ScratchDatabase one, two;
+    const std::string identity = db::schema::fileIdentity(one.connection);
+    EXPECT_TRUE(std::regex_match(identity, std::regex("[0-9a-f]{32}"))) << identity;
+    EXPECT_NE(db::schema::fileIdentity(two.connection), identity);
+    EXPECT_EQ(one.connection.tableNames(), two.connection.tableNames());
+    for (const auto& name : one.connection.tableNames())
+        EXPECT_EQ(name.find("tessory"), std::string::npos);
+
+    const std::string copy = one.dir.file("copy.dat");
+    std::filesystem::copy_file(one.path, copy);
+    db::Connection c;
+    c.setTarget(copy, "pw");
+    c.open();
+    EXPECT_EQ(db::schema::fileIdentity(c), identity);
+    c.execute("DROP TABLE tessory_identity");
+    EXPECT_EQ(db::schema::fileIdentity(c), "") << "an older file has none";
 }
 
 }  // namespace

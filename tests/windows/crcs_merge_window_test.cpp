@@ -183,6 +183,34 @@ TEST_F(CrcsMergeWindowTest, RebuildsBsLogReplaysItAndFiltersBothLogs) {
     EXPECT_GE(status.findText("完成删除"), 0);
 }
 
+TEST_F(CrcsMergeWindowTest, AResultLineThatCannotBeStoredIsToldAndTheReplayGoesOn) {
+    {
+        db::Connection b;
+        b.setTarget(slavePath(), "rtp5093841");
+        b.open();
+        b.execute("DELETE FROM CCLog");
+        business::TCCLog log(b);
+        for (const char* period : {"五12D", "五34D"}) {
+            log.FModule = "Curriculum";
+            log.FOperation = "Delete";
+            log.FArg1 = "一教101";
+            log.FArg2 = period;
+            log.FArg3 = "1";
+            ASSERT_TRUE(log.WriteLine());
+        }
+    }
+    program.connection().execute(
+        "CREATE TRIGGER refuse BEFORE INSERT ON CCLog WHEN NEW.参数2 = '五12D' "
+        "BEGIN SELECT RAISE(ABORT, 'no room'); END");
+    connectBoth();
+    window->actMergeExecute();
+    EXPECT_EQ(pane("spMain"), "合并从表排课操作列表 2 条至主表，其中 1 条日记无法存入");
+    EXPECT_EQ(program.dialogs.messages(),
+              std::vector<QString>{"日记无法存入：1 条合并结果（从表日志 ID 1）"});
+    EXPECT_EQ(rows("dgCCLogA").rowCount(), 1201) << "the second line's result is stored";
+    EXPECT_TRUE(child<QPushButton>("bbtnMerge").isEnabled());
+}
+
 TEST_F(CrcsMergeWindowTest, OpensCompareWindowsAndLooksRight) {
     connectBoth();
     window->btnMergeClick();

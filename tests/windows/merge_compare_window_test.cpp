@@ -189,6 +189,23 @@ TEST_F(MergeCompareWindowTest, UpdatesInsertsAndMarksRowsOfA) {
     EXPECT_EQ(text("SELECT 编号 FROM Course WHERE ID = 2"), "*C0002");
 }
 
+TEST_F(MergeCompareWindowTest, UpdatesAreNotRestrictedUntilAColumnIsChosen) {
+    connectAndCompare();
+    EXPECT_TRUE(child<QCheckBox>("ckbIsFieldFlt").isChecked());
+    EXPECT_EQ(child<QComboBox>("cbbMasterFieldFlt").currentText(), "");
+    chooseLine(1);
+    window->bbtnUpdateB2AClick();
+    EXPECT_EQ(pane("spMain"), "更新记录号1");
+    EXPECT_EQ(text("SELECT 课程 FROM Course WHERE ID = 1"), "思想道德修养");
+
+    program.connection().execute("UPDATE Course SET 课程 = 'x' WHERE ID = 1");
+    groupItem("rgComp", 0)->click();  // "*": the unequal rows checked
+    window->bbtnMatchUpdateB2AClick();
+    EXPECT_EQ(pane("spMain"), "批量更新1条记录");
+    EXPECT_EQ(text("SELECT 课程 FROM Course WHERE ID = 1"), "思想道德修养");
+    EXPECT_TRUE(program.dialogs.shown.empty()) << "no question, no refusal";
+}
+
 TEST_F(MergeCompareWindowTest, CategoriesChecksBatchesAndHiddenColumns) {
     connectAndCompare();
     auto& comp = child<QListWidget>("cklComp");

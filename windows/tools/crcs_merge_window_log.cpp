@@ -31,6 +31,19 @@ void addValues(QComboBox* list, const db::RowSet& rows, const char* column) {
     list->setCurrentText(text);
 }
 
+// "日记无法存入" once after the run rather than a box per line, naming the first lines of B.
+QString notStoredText(const business::TReplayResult& result) {
+    constexpr int kNamed = 10;
+    QStringList ids;
+    for (const auto& r : result.replayed)
+        if (!r.logged && ids.size() < kNamed) ids << QString::number(r.line.id);
+    if (result.notLogged > kNamed) ids << QStringLiteral("…");
+    return QString::fromUtf8(business::kResultNotStored) +
+           QStringLiteral("：%1 条合并结果（从表日志 ID %2）")
+               .arg(result.notLogged)
+               .arg(ids.join(", "));
+}
+
 // A filter list: its first entry, empty, asks nothing.
 QComboBox* filterList(QWidget* parent, const char* name) {
     QComboBox* box = comboBox(parent, name, true);
@@ -163,7 +176,7 @@ void TfrmCrcsMerge::actMergeInfoBuildExecute() {
         widgets::BusyCursor busy;
         const auto rebuilt = business::RebuildLogFromCells(aconB, workspace_.currentDept().FDept);
         spMain->setText(q(rebuilt.DeletedText()));
-        spMain->setText(q(rebuilt.WrittenText()));
+        spMain->setText(q(rebuilt.kept > 0 ? rebuilt.KeptText() : rebuilt.WrittenText()));
         if (adsCCLogB.isActive())
             adsCCLogB.requery();
         else
@@ -185,7 +198,7 @@ void TfrmCrcsMerge::actMergeExecute() {
         widgets::BusyCursor busy;
         const business::TLogFilter filter{s(cbbLogModule->currentText()), s(cbbLogOper->currentText()),
                                           s(cbbLogOpa->currentText())};
-        business::TLogReplay replay(aconA, business::ReplaySourceKey(aconB.path(), filter),
+        business::TLogReplay replay(aconA, business::ReplaySourceKey(aconB, filter),
                                     workspace_.currentDept().FDept);
         const auto result = replay.Replay(business::ReadMergeLines(adsCCLogB));
         QString status = q(result.Summary());
@@ -195,6 +208,8 @@ void TfrmCrcsMerge::actMergeExecute() {
         spMain->setText(status);
         actCCLogACBInitExecute();
         reopenCellsAndTasksOfA();
+        if (result.notLogged > 0)
+            workspace_.dialogs().information(this, widgets::kMessageTitle, notStoredText(result));
         if (!result.error.empty())
             workspace_.dialogs().error(
                 this, widgets::kMessageTitle,

@@ -193,6 +193,8 @@ void TfrmMergeCompare::fillUpdateLists() {
     const QSignalBlocker quiet(cklUpdateFieldList);
     cklUpdateFieldList->clear();
     cbbMasterFieldFlt->clear();
+    // No column at first: an update is restricted only when the user chooses one.
+    cbbMasterFieldFlt->addItem(QString());
     for (const auto& name : adsA.fieldNames()) {
         auto* item = new QListWidgetItem(q(name), cklUpdateFieldList);
         item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
