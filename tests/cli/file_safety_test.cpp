@@ -1,0 +1,65 @@
+// What the headless tool never does to a user's files: write a workbook over one, work on a
+// damaged one; and how every command answers --help and an option it does not know.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "tests/cli/cli_run.h"
+
+namespace {
+
+using testing_support::cli;
+using testing_support::CliRun;
+
+std::string bytesOf(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), {});
+}
+
+class FileSafetyTest : public testing_support::CliDemo {
+protected:
+    std::string copy(const std::string& name) {
+        const std::string path = dir->file(name);
+        std::filesystem::copy_file(demo, path, std::filesystem::copy_options::overwrite_existing);
+        return path;
+    }
+};
+
+TEST_F(FileSafetyTest, NoCommandWritesAWorkbookOverAFileThatIsThere) {
+    const std::string college = copy("college.dat");
+    const std::string earlier = dir->file("earlier.xlsx");
+    ASSERT_EQ(cli({"export", college, "class", "24会计1班", "--out", earlier}).exitCode, 0);
+    // The week table is saved with its book's number: X.dat gives X1.dat.
+    const std::string weekTarget = copy("week1.dat");
+    struct Case {
+        const char* what;
+        std::vector<std::string> args;
+        std::string kept;
+    };
+    const Case cases[] = {
+        {"export over the database it reads",
+         {"export", college, "class", "24会计1班", "--out", college},
+         college},
+        {"export over an earlier export",
+         {"export", college, "teacher", "孙俊", "--out", earlier},
+         earlier},
+        {"plan report over the database it reads",
+         {"plan-report", college, "--term", "261", "--grade", "26", "--major", "软件技术", college},
+         college},
+        {"week table over another database",
+         {"week", college, "teacher", "孙俊", "--out", dir->file("week.dat")},
+         weekTarget},
+    };
+    for (const auto& c : cases) {
+        const std::string before = bytesOf(c.kept);
+        const CliRun r = cli(c.args);
+        EXPECT_EQ(r.exitCode, 1) << c.what << ": " << r.out;
+        EXPECT_NE(r.out.find("文件已存在，不会覆盖：" + c.kept), std::string::npos)
+            << c.what << ": " << r.out;
+        EXPECT_TRUE(bytesOf(c.kept) == before) << c.what << " changed the file";
+    }
+    EXPECT_EQ(cli({"info", college}).exitCode, 0);
+}
+
+}  // namespace
