@@ -24,7 +24,8 @@ public:
     Connection(const Connection&) = delete;
     Connection& operator=(const Connection&) = delete;
 
-    // Creates a new database file guarded by the password; refuses a file that exists.
+    // Creates a new database file guarded by the password, in place; refuses a file that
+    // exists. Program files are made whole by db::schema::createDatabase, which uses it.
     static void createFile(const std::string& path, const std::string& password);
 
     // Where open() goes; closes the connection when the target changes.
