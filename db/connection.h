@@ -32,7 +32,10 @@ public:
     void setTarget(std::string path, std::string password);
     const std::string& path() const { return path_; }
 
-    // Opens the target (never creates it). A file guarded by another password is refused.
+    // Opens the target (never creates it). A file guarded by another password, and a damaged
+    // one, are refused. A write that a killed program left unfinished is undone first (a
+    // reading connection too has it undone), or, where the file may not be written, refused
+    // saying it needs recovery and how.
     void open();
     void openReadOnly();
     void close();
@@ -79,6 +82,8 @@ public:
 private:
     void openWith(int flags);
     void checkPassword();
+    // Refuses a damaged file (SQLite's quick check), before anything reads or writes it.
+    void checkIntact();
     // Empties the schema look-ups when the schema has changed since they were read.
     void checkSchemaVersion();
 

@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "tests/cli/cli_run.h"
+#include "tests/support/damaged_file.h"
 
 namespace {
 
@@ -60,6 +61,46 @@ TEST_F(FileSafetyTest, NoCommandWritesAWorkbookOverAFileThatIsThere) {
         EXPECT_TRUE(bytesOf(c.kept) == before) << c.what << " changed the file";
     }
     EXPECT_EQ(cli({"info", college}).exitCode, 0);
+}
+
+TEST_F(FileSafetyTest, EveryCommandRefusesADamagedFileAlikeAndChangesNothing) {
+    const std::string damaged = copy("damaged.dat");
+    const std::string sound = copy("sound.dat");
+    // A table that the timetable commands never read: most of them would never meet the damage.
+    testing_support::DamageFirstPageOf(damaged, "TeachingSection");
+    const std::string plans = std::string(TESSORY_FIXTURES) + "/import/软件技术.xls";
+    const std::vector<std::vector<std::string>> commands = {
+        {"info", damaged},
+        {"check", damaged},
+        {"query", damaged, "SELECT count(*) FROM Period"},
+        {"place", damaged, "1", "一教101", "一12D"},
+        {"remove", damaged, "一教101", "一12D"},
+        {"init-tasks", damaged, "--term", "261", "--all"},
+        {"plan-report", damaged, "--term", "261", "--grade", "26", "--major", "软件技术",
+         dir->file("r.xlsx")},
+        {"rebuild", damaged},
+        {"suggest", damaged, "1"},
+        {"autoplace", damaged, "--dry-run"},
+        {"import-plans", damaged, plans, "--table", "软件技术", "--from", "6", "--to", "13",
+         "--term", "261", "--grade", "25", "--major", "软件技术"},
+        {"upgrade", damaged},
+        {"export", damaged, "class", "24会计1班", "--out", dir->file("e.xlsx")},
+        {"week", damaged, "teacher", "孙俊", "--out", dir->file("w.xlsx")},
+        {"merge", sound, damaged},
+        {"merge", damaged, sound},
+        {"compare", sound, damaged, "Room"},
+    };
+    const std::string before = bytesOf(damaged);
+    const std::string soundBefore = bytesOf(sound);
+    for (const auto& args : commands) {
+        const CliRun r = cli(args);
+        EXPECT_EQ(r.exitCode, 1) << args[0] << ": " << r.out;
+        EXPECT_EQ(r.out.rfind("数据库文件已损坏：" + damaged, 0), 0u) << args[0] << ": " << r.out;
+        EXPECT_TRUE(bytesOf(damaged) == before) << args[0] << " wrote into the damaged file";
+        EXPECT_TRUE(bytesOf(sound) == soundBefore) << args[0] << " changed the sound file";
+    }
+    for (const char* name : {"r.xlsx", "e.xlsx", "w1.xlsx"})
+        EXPECT_FALSE(std::filesystem::exists(dir->file(name))) << name;
 }
 
 }  // namespace
