@@ -103,4 +103,41 @@ TEST_F(FileSafetyTest, EveryCommandRefusesADamagedFileAlikeAndChangesNothing) {
         EXPECT_FALSE(std::filesystem::exists(dir->file(name))) << name;
 }
 
+const std::vector<std::string> kCommands = {
+    "init",        "info",         "query",   "place",  "remove",  "init-tasks",
+    "plan-report", "check",        "rebuild", "merge",  "compare", "suggest",
+    "autoplace",   "import-plans", "upgrade", "export", "week"};
+
+TEST_F(FileSafetyTest, EveryCommandAnswersHelpWithItsUsage) {
+    for (const auto& command : kCommands) {
+        for (const std::vector<std::string>& args : {std::vector<std::string>{command, "--help"},
+                                                     {command, demo, "--help"},
+                                                     {command, "-h"}}) {
+            const CliRun r = cli(args);
+            EXPECT_EQ(r.exitCode, 0) << command << ": " << r.out;
+            EXPECT_EQ(r.out.rfind("usage: tessory-cli " + command + " ", 0), 0u)
+                << command << ": " << r.out;
+        }
+    }
+    EXPECT_FALSE(std::filesystem::exists("--help"));
+}
+
+TEST_F(FileSafetyTest, AnOptionACommandDoesNotKnowIsAnError) {
+    const std::string file = copy("options.dat");
+    const std::string before = bytesOf(file);
+    for (const auto& command : kCommands) {
+        const CliRun r = cli({command, file, "--frobnicate"});
+        EXPECT_EQ(r.exitCode, 1) << command << ": " << r.out;
+        EXPECT_EQ(
+            r.out.rfind("unknown option: --frobnicate\nusage: tessory-cli " + command + " ", 0), 0u)
+            << command << ": " << r.out;
+    }
+    // Where a name is expected too: an export of a class called "--frobnicate" is no export.
+    const CliRun r =
+        cli({"export", file, "class", "24会计1班", "--frobnicate", "--out", dir->file("o.xlsx")});
+    EXPECT_EQ(r.exitCode, 1) << r.out;
+    EXPECT_FALSE(std::filesystem::exists(dir->file("o.xlsx")));
+    EXPECT_TRUE(bytesOf(file) == before);
+}
+
 }  // namespace
