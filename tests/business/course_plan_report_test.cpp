@@ -105,6 +105,7 @@ protected:
     }
 
     spreadsheet::SheetData write(db::RowSet& set, int firstRow) {
+        std::filesystem::remove(path);  // a report is never written over a file
         WriteCoursePlanReport(db, set, firstRow, path);
         XlsxReader reader(path);
         EXPECT_EQ(reader.sheetNames().size(), 1u);
