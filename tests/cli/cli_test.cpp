@@ -122,7 +122,7 @@ TEST_F(CliTest, InitTasksFillsWhatIsMissingAndPlanReportWritesTheWorkbook) {
     const std::string report = dir->file("plans.xlsx");
     const CliRun written = cli({"plan-report", file, "--term", "261", "--grade", "26", "--major", "软件技术", report});
     ASSERT_EQ(written.exitCode, 0) << written.out;
-    EXPECT_EQ(spreadsheet::XlsxReader(report).sheet(1).name, "软件技术");
+    EXPECT_EQ(spreadsheet::XlsxReader(report).sheetNames(), std::vector<std::string>{"软件技术"});
     const CliRun none = cli({"plan-report", file, "--term", "261", "--grade", "99", "--major", "x", dir->file("none.xlsx")});
     EXPECT_EQ(none.exitCode, 1);
     EXPECT_FALSE(std::filesystem::exists(dir->file("none.xlsx")));

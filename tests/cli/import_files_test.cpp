@@ -116,4 +116,68 @@ TEST_F(ImportFilesTest, ACsvIsReadInItsOneCleanEncodingOrRefusedNamingTheLine) {
     }
 }
 
+// Workbooks that unpack into far more than their size: 2,000 sheets naming one large part
+// (read once, not 2,000 times), a part beyond what a workbook may unpack into (refused
+// before it is read), columns 1 to 16384 set 20,000 times (a range costs what one column
+// does). Each is read within a memory limit and in under 2 s: imported, or refused saying so.
+TEST_F(ImportFilesTest, XlsxBombsAreReadWithinLimitsOrRefused) {
+    const std::string ns = "xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"";
+    const auto row = [](int r, const std::string& course) {
+        const std::string n = std::to_string(r);
+        return "<row r=\"" + n + "\"><c r=\"A" + n + "\"><v>" + n + "</v></c><c r=\"C" + n +
+               "\" t=\"inlineStr\"><is><t>" + course + "</t></is></c></row>";
+    };
+    const auto sheet = [&](const std::string& cols, int rows) {
+        std::string xml = "<worksheet " + ns + ">" + cols + "<sheetData>" + row(1, "课程名称");
+        for (int r = 2; r <= rows; ++r) xml += row(r, r % 2 ? "英语" : "高等数学");
+        return xml + "</sheetData></worksheet>";
+    };
+    std::string cols = "<cols>";
+    for (int i = 0; i < 20000; ++i) cols += "<col min=\"1\" max=\"16384\" width=\"9\"/>";
+    cols += "</cols>";
+
+    // 2,000 sheets, every one of them the part of the first.
+    spreadsheet::test::Parts manySheets =
+        spreadsheet::test::makePackage({{"计划1", sheet("", 50000)}});
+    std::string sheets;
+    for (int i = 1; i <= 2000; ++i)
+        sheets += "<sheet name=\"计划" + std::to_string(i) + "\" sheetId=\"" + std::to_string(i) +
+                  "\" r:id=\"rId1\"/>";
+    std::string& book = manySheets["xl/workbook.xml"];
+    book.replace(book.find("<sheet "), book.find("</sheets>") - book.find("<sheet "), sheets);
+
+    struct Case {
+        const char* name;
+        spreadsheet::test::Parts parts;
+        const char* table;
+        const char* said;  // nullptr: imported
+    };
+    const Case cases[] = {
+        {"many sheets.xlsx", manySheets, "计划1999", nullptr},
+        {"columns.xlsx", spreadsheet::test::makePackage({{"计划", sheet(cols, 3)}}), "计划",
+         nullptr},
+        {"large.xlsx", spreadsheet::test::makePackage({{"计划", sheet("", 350000)}}), "计划",
+         "文件已损坏或过大，无法读取"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        newCollege(k.name);
+        const std::string path = dir.file(k.name);
+        spreadsheet::test::writeZip(path, k.parts);
+        const std::string limit =
+            kLimitMemory ? "ulimit -v " + std::to_string(kMemoryLimitKiB) + "; " : "";
+        const auto start = std::chrono::steady_clock::now();
+        const CliRun r = runShell(limit + cliCommand(importArgs(path, k.table, 2)) + " 2>&1");
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+        if (!k.said) {
+            EXPECT_EQ(r.exitCode, 0) << r.out;
+            EXPECT_EQ(staged(), "高等数学\n英语\n");
+        } else {
+            EXPECT_EQ(r.exitCode, 1) << r.out;
+            EXPECT_NE(r.out.find(k.said), std::string::npos) << r.out;
+            EXPECT_EQ(staged(), "");
+        }
+    }
+}
+
 }  // namespace

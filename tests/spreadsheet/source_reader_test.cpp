@@ -200,7 +200,8 @@ TEST(IsolatedReadTest, TheChildsFateBecomesAnErrorOrItsBytes) {
 
 // A part of this archive (found by fuzzing) declares 4 GB: reading it must not ask for them.
 // The reading process's memory limit turns such a request into std::bad_alloc.
-TEST(IsolatedReadTest, AnArchivePartIsReadAsItIsNotAsItClaims) {
+// The size a part claims is checked before anything is read or set aside for it.
+TEST(IsolatedReadTest, AnArchivePartClaimingTooMuchIsRefusedUnread) {
     const std::string file = std::string(TESSORY_TEST_DATA) + "/part_claims_4gb.xlsx";
     try {
         readIsolated(file, [&] {
@@ -209,7 +210,8 @@ TEST(IsolatedReadTest, AnArchivePartIsReadAsItIsNotAsItClaims) {
         });
         FAIL() << "the damaged archive was read";
     } catch (const Error& e) {
-        EXPECT_EQ(std::string(e.what()).rfind("cannot read", 0), 0u) << e.what();
+        EXPECT_EQ(std::string(e.what()),
+                  "文件已损坏或过大，无法读取：" + file + "（解压后超过 32 MB）");
     }
 }
 

@@ -76,7 +76,7 @@ TEST_F(XlsxReaderTest, ReadsCellsAsTexts) {
     EXPECT_EQ(sheet.formula(5, 3), "");
     EXPECT_EQ(sheet.formula(5, 4), "=\"a\"&\"b\"");
     EXPECT_EQ(sheet.merges, std::vector<std::string>{"B2:D2"});
-    EXPECT_EQ(sheet.columnWidths, (std::map<int, double>{{2, 12.5}, {3, 12.5}}));
+    EXPECT_EQ(sheet.columnWidths, (std::vector<ColumnWidth>{{2, 3, 12.5}}));
     EXPECT_EQ(sheet.rowHeights, (std::map<int, double>{{2, 25}}));
     EXPECT_FALSE(sheet.cells.count({3, 7}));  // a style alone is no content
 
