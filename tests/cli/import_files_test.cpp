@@ -180,4 +180,17 @@ TEST_F(ImportFilesTest, XlsxBombsAreReadWithinLimitsOrRefused) {
     }
 }
 
+// libmdb prints a hex dump of every row it reads on standard output when MDBOPTS asks for
+// it; what the command prints there stays its own.
+TEST_F(ImportFilesTest, TheAccessLibrarysDiagnosticsStayOffTheOutput) {
+    const std::string access = std::string(TESSORY_FIXTURES) + "/access/DateTestDatabase.mdb";
+    const std::string command = cliCommand(importArgs(access, "DateTest", 2, 1)) + " 2>/dev/null";
+    const CliRun plain = runShell(command);
+    ASSERT_EQ(plain.exitCode, 0) << plain.out;
+    EXPECT_EQ(plain.out, "导入数据成功保存2条\n");
+    const CliRun asked = runShell("MDBOPTS=debug_row " + command);
+    EXPECT_EQ(asked.exitCode, 0);
+    EXPECT_EQ(asked.out, plain.out);
+}
+
 }  // namespace
