@@ -194,6 +194,17 @@ TEST_F(TaskSettingTest, InitialisingTwiceReportsEveryPairAsExisting) {
     EXPECT_FALSE(child<QPlainTextEdit>("redtLog").toPlainText().contains("OK."));
 }
 
+// The base-table grid stores NULL for an emptied 教学部: the office still lists the major of
+// such classes, and initialising creates their tasks.
+TEST_F(TaskSettingTest, ClassesWhoseDepartmentWasEmptiedAreTheOfficesToo) {
+    db().execute("UPDATE Class SET 教学部 = NULL WHERE 年级 = ? AND 专业 = ?", {kGrade, kMajor});
+    open();
+    ASSERT_GE(child<QComboBox>("cbbMajor").findText(kMajor), 0);
+    const int before = unsetOfPair();
+    initialise();
+    EXPECT_GT(unsetOfPair(), before);
+}
+
 TEST_F(TaskSettingTest, InitialisingNeedsAPairATermAndAYes) {
     open();
     const int before = count("SELECT count(*) FROM CoursePlanTask");
