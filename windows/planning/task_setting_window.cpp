@@ -177,6 +177,8 @@ void TfrmCoursePlanTask::FormShow() {
     } catch (const std::exception& e) {
         showError(e);
     }
+    // Without a current term the term box starts empty; say why.
+    if (!current.NoTermNotice().empty()) showStatus(q(current.NoTermNotice()));
     setWindowState(windowState() | Qt::WindowMaximized);
 }
 
