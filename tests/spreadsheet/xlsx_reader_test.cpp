@@ -86,6 +86,23 @@ TEST_F(XlsxReaderTest, ReadsCellsAsTexts) {
     EXPECT_THROW(reader.sheet("数据 "), Error);
 }
 
+// A sheet is read when it is first asked for, and a part once however many sheets name it:
+// the names are listed even where a sheet is damaged, and two sheets of one part are one.
+TEST_F(XlsxReaderTest, SheetsAreReadWhenAskedForAndEachPartOnce) {
+    test::Parts parts =
+        test::makePackage({{"一", kSheet}, {"坏", "<worksheet><sheetData>"}}, kSharedStrings);
+    std::string& book = parts["xl/workbook.xml"];
+    book.insert(book.find("</sheets>"), "<sheet name=\"二\" sheetId=\"3\" r:id=\"rId1\"/>");
+    test::writeZip(path, parts);
+    XlsxReader reader(path);
+    EXPECT_EQ(reader.sheetNames(), (std::vector<std::string>{"一", "坏", "二"}));
+    EXPECT_EQ(reader.sheet("二").value(2, 2), "高一(3)班");
+    EXPECT_EQ(&reader.sheet("二"), &reader.sheet("一"));
+    EXPECT_THROW(reader.sheet("坏"), Error);
+    EXPECT_EQ(reader.sheet(1).columnWidth(3), 12.5);
+    EXPECT_EQ(reader.sheet(1).columnWidth(4), std::nullopt);
+}
+
 TEST_F(XlsxReaderTest, FilesThatAreNoWorkbookAreErrors) {
     auto expectError = [&](const std::string& file, const std::string& part) {
         try {
