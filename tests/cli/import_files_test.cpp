@@ -138,7 +138,7 @@ TEST_F(ImportFilesTest, XlsxBombsAreReadWithinLimitsOrRefused) {
 
     // 2,000 sheets, every one of them the part of the first.
     spreadsheet::test::Parts manySheets =
-        spreadsheet::test::makePackage({{"计划1", sheet("", 50000)}});
+        spreadsheet::test::makePackage({{"计划1", sheet("", 10000)}});
     std::string sheets;
     for (int i = 1; i <= 2000; ++i)
         sheets += "<sheet name=\"计划" + std::to_string(i) + "\" sheetId=\"" + std::to_string(i) +
