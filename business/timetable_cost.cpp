@@ -119,11 +119,13 @@ TTimetableCost EvaluateTimetable(const TTimetableProblem& problem, const TTimeta
         place.count = count;
         byPart[int(TCostPart::IsolatedLesson)].push_back(place);
     }
-    for (const auto& [t, days] : taskDays) {
-        const int shortOf = problem.tasks[t].minDays - static_cast<int>(days.size());
+    // As in the competition, a task none of whose lessons is placed falls short by its whole minimum.
+    for (int t = 0; t < static_cast<int>(problem.tasks.size()); ++t) {
+        const int days = static_cast<int>(taskDays[t].size());
+        const int shortOf = problem.tasks[t].minDays - days;
         if (shortOf <= 0) continue;
         TCostPlace place{TCostPart::MinWorkingDays, kMinDaysWeight * shortOf, t};
-        place.count = static_cast<int>(days.size());
+        place.count = days;
         byPart[int(TCostPart::MinWorkingDays)].push_back(place);
     }
     for (const auto& [t, rooms] : taskRooms) {

@@ -6,6 +6,12 @@
 
 namespace business {
 
+namespace {
+
+int daysShort(int minDays, int days) { return kMinDaysWeight * std::max(0, minDays - days); }
+
+}  // namespace
+
 TTimetableTables::TTimetableTables(const TTimetableProblem& problem)
     : problem(problem),
       periods(static_cast<int>(problem.periods.size())),
@@ -92,6 +98,7 @@ TTimetableState::TTimetableState(const TTimetableTables& tables, TTimetable time
       taskRoom_(tables.problem.tasks.size() * tables.rooms, 0),
       taskDays_(tables.problem.tasks.size(), 0),
       taskRooms_(tables.problem.tasks.size(), 0) {
+    for (const auto& task : tables.problem.tasks) part(TCostPart::MinWorkingDays) += daysShort(task.minDays, 0);
     for (int l = 0; l < static_cast<int>(lessons_.size()); ++l) {
         const TLesson lesson = lessons_[l];
         lessons_[l].period = lessons_[l].room = -1;
@@ -168,12 +175,6 @@ void TTimetableState::staticCosts(int lesson, int sign) {
         part(TCostPart::RoomCapacity) += sign * kCapacityWeight * (task.students - room.capacity);
     if (task.roomKind != -1 && room.kind != task.roomKind) part(TCostPart::RoomKind) += sign * kRoomKindWeight;
 }
-
-namespace {
-
-int daysShort(int minDays, int days) { return kMinDaysWeight * std::max(0, minDays - days); }
-
-}  // namespace
 
 void TTimetableState::Place(int l, int p, int r) {
     TLesson& lesson = lessons_[l];
