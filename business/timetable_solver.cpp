@@ -18,13 +18,19 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// The annealing's temperature falls geometrically from the first to the last over the run.
+// The annealing's temperature falls geometrically from the first to the last over the run
+// (chosen by measurement on the competition's instances, as are the shares below).
 constexpr double kFirstTemperature = 3.0;
 constexpr double kLastTemperature = 0.1;
-// Of the annealing's moves, the share of Kempe chains; of the other moves, the share that
-// keep the lesson's room.
+// A run with this many moves a lesson or more anneals from the first temperature.
+constexpr double kMovesPerLesson = 10000;
+// Moves by which a run by the clock judges its pace.
+constexpr std::uint64_t kMovesToEstimate = 65536;
+// Of the annealing's moves, the share of Kempe chains. Of the others, the share that keep
+// the lesson's room, and the share that take the room of another lesson of its task.
 constexpr double kKempeShare = 0.1;
 constexpr double kSameRoomShare = 0.5;
+constexpr double kSiblingRoomShare = 0.2;
 // A Kempe chain longer than this is not tried.
 constexpr std::size_t kLongestChain = 24;
 
@@ -74,9 +80,11 @@ public:
           best_(start),
           bestHard_(state_.Hard()),
           bestSoft_(state_.Soft()) {
+        lessonsOf_.resize(tables.problem.tasks.size());
         for (int l = 0; l < static_cast<int>(start.size()); ++l) {
             movable_.push_back(!start[l].fixed || options.moveFixed || start[l].period == -1);
             if (movable_.back()) movableLessons_.push_back(l);
+            lessonsOf_[start[l].task].push_back(l);
         }
     }
 
@@ -168,15 +176,22 @@ private:
         int bestCost = INT_MAX, bestPeriod = -1, bestRoom = -1, ties = 0;
         for (int p : tables_.allowedPeriods[t]) {
             if (!periodFree(t, p, -1)) continue;
+            // The cheapest free room, unless a room the task already uses is as cheap.
             int room = -1, roomCost = INT_MAX;
-            for (int r : tables_.allowedRooms[t]) {
-                if (tables_.RoomCost(t, r) >= roomCost) break;
-                if (state_.Count(tables_.RoomResource(r, p)) > 0 || !tables_.Allowed(t, p, r)) continue;
-                const int cost = tables_.RoomCost(t, r) +
-                                 (state_.TaskRooms(t) > 0 && state_.TaskRoomLessons(t, r) == 0 ? kStabilityWeight : 0);
-                if (cost < roomCost) room = r, roomCost = cost;
-            }
+            for (int r : tables_.allowedRooms[t])
+                if (state_.Count(tables_.RoomResource(r, p)) == 0 && tables_.Allowed(t, p, r)) {
+                    room = r;
+                    roomCost = tables_.RoomCost(t, r) +
+                               (state_.TaskRooms(t) > 0 && state_.TaskRoomLessons(t, r) == 0 ? kStabilityWeight : 0);
+                    break;
+                }
             if (room == -1) continue;
+            for (int sibling : lessonsOf_[t]) {
+                const int r = state_.timetable()[sibling].room;
+                if (r != -1 && tables_.RoomCost(t, r) < roomCost && state_.Count(tables_.RoomResource(r, p)) == 0 &&
+                    tables_.Allowed(t, p, r))
+                    room = r, roomCost = tables_.RoomCost(t, r);
+            }
             const int before = state_.Soft();
             state_.Place(l, p, room);
             const int cost = state_.Soft() - before;
@@ -260,10 +275,13 @@ private:
                 } else if (score == bestScore && random_.below(++ties) == 0) {
                     best = {p, r};
                 } else {
+                    if (n == 0) break;
                     continue;
                 }
                 bestOut = inPeriod;
                 if (extra) bestOut.push_back(h);
+                // Rooms come cheapest first: past a free one, only dearer or taken ones are left.
+                if (n == 0) break;
             }
         }
         out = bestOut;
@@ -322,7 +340,11 @@ private:
     void anneal() {
         const auto start = Clock::now();
         const std::uint64_t firstMove = moves_;
-        double temperature = kFirstTemperature;
+        // With a budget the run's length in moves is known; by the clock it is estimated
+        // from the first moves, made at the last temperature.
+        double first = -1;
+        if (options_.moveBudget != 0) first = firstTemperature(double(options_.moveBudget - firstMove));
+        double temperature = kLastTemperature;
         while (!finished()) {
             if ((moves_ & 1023) == 0) {
                 double done = 1;
@@ -331,7 +353,10 @@ private:
                 else if (deadline_ > start)
                     done = std::chrono::duration<double>(Clock::now() - start) /
                            std::chrono::duration<double>(deadline_ - start);
-                temperature = kFirstTemperature * std::pow(kLastTemperature / kFirstTemperature, std::min(1.0, done));
+                if (first < 0 && moves_ - firstMove >= kMovesToEstimate && done > 0)
+                    first = firstTemperature(double(moves_ - firstMove) / done);
+                if (first > 0)
+                    temperature = first * std::pow(kLastTemperature / first, std::min(1.0, done));
                 if ((moves_ & 0xffff) == 0) placeOpen();
                 publish();
             }
@@ -341,6 +366,13 @@ private:
             else
                 tryMove(temperature);
         }
+    }
+
+    // Annealing needs many moves a lesson at each temperature: a run too short for that
+    // starts cooler, as it would not recover from a hot start.
+    double firstTemperature(double moves) const {
+        const double share = std::min(1.0, moves / (kMovesPerLesson * double(movableLessons_.size() + 1)));
+        return kLastTemperature * std::pow(kFirstTemperature / kLastTemperature, share);
     }
 
     // Open lessons that fit somewhere now go there.
@@ -366,7 +398,7 @@ private:
             noteCurrent();
             return;
         }
-        if (random_.unit() < std::exp(-delta / temperature)) {
+        if (takes(delta, temperature)) {
             if (currentIsBest_) {  // leaving the best: keep it
                 best_ = state_.timetable();
                 for (const Change& c : undo_) best_[c.lesson].period = c.period, best_[c.lesson].room = c.room;
@@ -385,19 +417,50 @@ private:
         if (lesson.period == -1) return;
         const int t = lesson.task, p1 = lesson.period, r1 = lesson.room;
         const int p2 = tables_.allowedPeriods[t][random_.below(tables_.allowedPeriods[t].size())];
-        const int r2 = random_.unit() < kSameRoomShare
-                           ? r1
-                           : tables_.allowedRooms[t][random_.below(tables_.allowedRooms[t].size())];
-        if ((p2 == p1 && r2 == r1) || !tables_.Allowed(t, p2, r2)) return;
+        const double roomChoice = random_.unit();
+        int r2 = r1;
+        if (roomChoice >= kSameRoomShare + kSiblingRoomShare)
+            r2 = tables_.allowedRooms[t][random_.below(tables_.allowedRooms[t].size())];
+        else if (roomChoice >= kSameRoomShare)
+            r2 = state_.timetable()[lessonsOf_[t][random_.below(lessonsOf_[t].size())]].room;
+        if (r2 == -1 || (p2 == p1 && r2 == r1) || !tables_.Allowed(t, p2, r2)) return;
         const int resource = tables_.RoomResource(r2, p2);
         if (state_.Count(resource) > 1) return;
         const int other = state_.Count(resource) == 0 ? -1 : state_.Holder(resource);
         if (other != -1 && (!movable_[other] || !tables_.Allowed(taskOf(other), p1, r1))) return;
         if (p2 != p1 && (!periodFree(t, p2, other) || (other != -1 && !periodFree(taskOf(other), p1, l)))) return;
+        if (other == -1 || apart(t, taskOf(other))) {
+            // The two moves touch different counts: each is weighed alone, and made only if taken.
+            int delta = state_.SoftChangeOfMove(l, p2, r2);
+            if (other != -1) delta += state_.SoftChangeOfMove(other, p1, r1);
+            if (!takes(delta, temperature)) return;
+            if (delta > 0 && currentIsBest_) {  // leaving the best: keep it
+                best_ = state_.timetable();
+                currentIsBest_ = false;
+            }
+            state_.Unplace(l);
+            if (other != -1) state_.Unplace(other);
+            state_.Place(l, p2, r2);
+            if (other != -1) state_.Place(other, p1, r1);
+            if (delta < 0) noteCurrent();
+            return;
+        }
         changes_.clear();
         changes_.push_back({l, p2, r2});
         if (other != -1) changes_.push_back({other, p1, r1});
         attempt(temperature);
+    }
+
+    // Two tasks that share no class: their lessons' moves change different counts.
+    bool apart(int a, int b) const {
+        if (a == b) return false;
+        for (int c : tables_.problem.tasks[a].classes)
+            if (contains(tables_.problem.tasks[b].classes, c)) return false;
+        return true;
+    }
+
+    bool takes(int delta, double temperature) {
+        return delta <= 0 || random_.unit() < std::exp(-delta / temperature);
     }
 
     // The lessons of two periods that clash with each other exchange periods together, so
@@ -483,6 +546,7 @@ private:
     Random random_;
     std::vector<char> movable_;
     std::vector<int> movableLessons_;
+    std::vector<std::vector<int>> lessonsOf_;  // by task
     std::vector<int> open_;  // movable lessons still unplaced
     std::uint64_t moves_ = 0;
     bool finished_ = false;

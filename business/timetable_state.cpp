@@ -142,22 +142,22 @@ bool TTimetableState::holds(int lesson, int resource, int period) const {
     return false;
 }
 
-int TTimetableState::isolation(int cls, int period) const {
-    const int n = count_[tables_.ClassResource(cls, period)];
-    if (n == 0) return 0;
+// The change of the isolation cost when the class gains (+1) or loses (-1) a lesson in the
+// period, worked out before the change: the period's own lessons count when no neighbour
+// is busy, and a neighbour's lessons when the period turns busy or free and the neighbour's
+// other side is free.
+int TTimetableState::isolationChange(int cls, int period, int step) const {
+    const int* row = &count_[tables_.ClassResource(cls, 0)];
     const int b = tables_.before[period], a = tables_.after[period];
-    if (b != -1 && count_[tables_.ClassResource(cls, b)] > 0) return 0;
-    if (a != -1 && count_[tables_.ClassResource(cls, a)] > 0) return 0;
-    return kIsolatedWeight * n;
-}
-
-// The isolation cost of the class in the period and the two next to it: all that a change
-// of its lessons in the period can alter.
-int TTimetableState::isolationAround(int cls, int period) const {
-    int cost = isolation(cls, period);
-    if (tables_.before[period] != -1) cost += isolation(cls, tables_.before[period]);
-    if (tables_.after[period] != -1) cost += isolation(cls, tables_.after[period]);
-    return cost;
+    const bool busyBefore = b != -1 && row[b] > 0, busyAfter = a != -1 && row[a] > 0;
+    int change = busyBefore || busyAfter ? 0 : kIsolatedWeight * step;
+    if (row[period] == (step > 0 ? 0 : 1)) {
+        if (busyBefore && (tables_.before[b] == -1 || row[tables_.before[b]] == 0))
+            change -= step * kIsolatedWeight * row[b];
+        if (busyAfter && (tables_.after[a] == -1 || row[tables_.after[a]] == 0))
+            change -= step * kIsolatedWeight * row[a];
+    }
+    return change;
 }
 
 void TTimetableState::staticCosts(int lesson, int sign) {
@@ -188,9 +188,8 @@ void TTimetableState::Place(int l, int p, int r) {
     if (task.teacher != -1) occupy(tables_.TeacherResource(task.teacher, p), l, TCostPart::TeacherClash);
     occupy(tables_.TaskResource(t, p), l, TCostPart::TaskTwiceInPeriod);
     for (int c : task.classes) {
-        const int old = isolationAround(c, p);
+        part(TCostPart::IsolatedLesson) += isolationChange(c, p, +1);
         occupy(tables_.ClassResource(c, p), l, TCostPart::ClassClash);
-        part(TCostPart::IsolatedLesson) += isolationAround(c, p) - old;
     }
     if (taskDay_[t * tables_.days + tables_.dayOf[p]]++ == 0) {
         ++taskDays_[t];
@@ -216,9 +215,8 @@ void TTimetableState::Unplace(int l) {
     if (task.teacher != -1) vacate(tables_.TeacherResource(task.teacher, p), l, TCostPart::TeacherClash);
     vacate(tables_.TaskResource(t, p), l, TCostPart::TaskTwiceInPeriod);
     for (int c : task.classes) {
-        const int old = isolationAround(c, p);
+        part(TCostPart::IsolatedLesson) += isolationChange(c, p, -1);
         vacate(tables_.ClassResource(c, p), l, TCostPart::ClassClash);
-        part(TCostPart::IsolatedLesson) += isolationAround(c, p) - old;
     }
     if (--taskDay_[t * tables_.days + tables_.dayOf[p]] == 0) {
         --taskDays_[t];
@@ -233,6 +231,32 @@ void TTimetableState::Unplace(int l) {
 void TTimetableState::Move(int lesson, int period, int room) {
     if (lessons_[lesson].period != -1) Unplace(lesson);
     Place(lesson, period, room);
+}
+
+int TTimetableState::SoftChangeOfMove(int l, int p2, int r2) {
+    const int t = lessons_[l].task, p1 = lessons_[l].period, r1 = lessons_[l].room;
+    const auto& task = tables_.problem.tasks[t];
+    int change = tables_.RoomCost(t, r2) - tables_.RoomCost(t, r1);
+    if (r1 != r2) {
+        const int* rooms = &taskRoom_[t * tables_.rooms];
+        change += kStabilityWeight * ((rooms[r2] == 0) - (rooms[r1] == 1));
+    }
+    const int d1 = tables_.dayOf[p1], d2 = tables_.dayOf[p2];
+    if (d1 != d2) {
+        const int* days = &taskDay_[t * tables_.days];
+        const int after = taskDays_[t] + (days[d2] == 0) - (days[d1] == 1);
+        change += daysShort(task.minDays, after) - daysShort(task.minDays, taskDays_[t]);
+    }
+    if (p1 != p2)
+        for (int c : task.classes) {
+            // The arrival is weighed with the lesson gone from its period, which may be next to it.
+            int& here = count_[tables_.ClassResource(c, p1)];
+            change += isolationChange(c, p1, -1);
+            --here;
+            change += isolationChange(c, p2, +1);
+            ++here;
+        }
+    return change;
 }
 
 }  // namespace business

@@ -55,6 +55,9 @@ public:
     void Place(int lesson, int period, int room);  // the lesson must be unplaced
     void Unplace(int lesson);                      // the lesson must be placed
     void Move(int lesson, int period, int room);
+    // The change of the soft cost that moving the placed lesson to the cell would make,
+    // without moving it.
+    int SoftChangeOfMove(int lesson, int period, int room);
 
     // How many lessons hold the resource, and one of them (-1 when none).
     int Count(int resource) const { return count_[resource]; }
@@ -69,8 +72,7 @@ private:
     void occupy(int resource, int lesson, TCostPart clash);
     void vacate(int resource, int lesson, TCostPart clash);
     bool holds(int lesson, int resource, int period) const;
-    int isolation(int cls, int period) const;
-    int isolationAround(int cls, int period) const;
+    int isolationChange(int cls, int period, int step) const;
     void staticCosts(int lesson, int sign);
     int& part(TCostPart p) { return parts_[static_cast<int>(p)]; }
 

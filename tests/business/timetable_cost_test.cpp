@@ -160,7 +160,8 @@ TEST(TimetableCostTest, ABadTimetableIsRefused) {
 
 // Random placements, removals, moves and swaps, with every kind of violation on the way:
 // after each, the kept parts equal the full evaluation's, and each room in use names a
-// lesson that is there.
+// lesson that is there; the change of a move foreseen without making it is the change it
+// makes.
 void checkMoves(const TTimetableProblem& problem, int steps, unsigned seed) {
     const business::TTimetableTables tables(problem);
     business::TTimetableState state(tables, business::UnplacedTimetable(problem));
@@ -180,7 +181,12 @@ void checkMoves(const TTimetableProblem& problem, int steps, unsigned seed) {
             if (b.period != -1) state.Place(l, b.period, b.room);
             if (other != l && a.period != -1) state.Place(other, a.period, a.room);
         } else {
-            state.Move(l, any(tables.periods), any(tables.rooms));
+            const int period = any(tables.periods), room = any(tables.rooms);
+            const int soft = state.Soft();
+            const int foreseen = lesson.period == -1 ? 0 : state.SoftChangeOfMove(l, period, room);
+            const bool wasPlaced = lesson.period != -1;
+            state.Move(l, period, room);
+            if (wasPlaced) ASSERT_EQ(state.Soft() - soft, foreseen) << "the move of step " << step;
         }
         const auto full = business::EvaluateTimetable(problem, state.timetable());
         ASSERT_EQ(state.parts(), full.parts) << "after step " << step;
