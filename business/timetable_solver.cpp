@@ -161,7 +161,7 @@ private:
             const TLesson& lesson = state_.timetable()[l];
             if (lesson.period == -1) continue;
             const int t = lesson.task, p = lesson.period;
-            bool broken = !tables_.Allowed(t, p, lesson.room) ||
+            const bool broken = !tables_.Allowed(t, p, lesson.room) ||
                           state_.Count(tables_.RoomResource(lesson.room, p)) > 1 || !periodFree(t, p, l);
             if (broken) state_.Unplace(l);
         }
@@ -170,7 +170,8 @@ private:
     }
 
     // The free cell that breaks nothing and costs least for the lesson, placed there; false
-    // when there is none. One room is weighed per period, the cheapest free one.
+    // when there is none. One room is weighed per period: the cheapest free one, or one the
+    // task already uses.
     bool placeGreedily(int l) {
         const int t = taskOf(l);
         int bestCost = INT_MAX, bestPeriod = -1, bestRoom = -1, ties = 0;

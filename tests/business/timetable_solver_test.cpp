@@ -28,8 +28,9 @@ business::TSolverResult solve(const TTimetableProblem& problem, const TTimetable
     return business::SolveTimetable(problem, start, options);
 }
 
+// On comp05 the construction leaves lessons open (three with seeds 1 and 2): the repair places them.
 TEST(TimetableSolverTest, PlacesEveryLessonWithNoHardViolation) {
-    for (const char* name : {"toy.ectt", "test1.ectt", "comp01.ctt"}) {
+    for (const char* name : {"toy.ectt", "test1.ectt", "comp01.ctt", "comp05.ctt"}) {
         SCOPED_TRACE(name);
         const auto problem = instance(name);
         const auto result = solve(problem, business::UnplacedTimetable(problem), 500000);
