@@ -50,7 +50,8 @@ int main(int argc, char** argv) {
         const std::string arg = argv[i];
         const bool hasValue = i + 1 < argc;
         if (arg == "--seconds" && hasValue)
-            options.timeLimit = std::chrono::milliseconds(static_cast<long>(std::stod(argv[++i]) * 1000));
+            options.timeLimit =
+                std::chrono::milliseconds(static_cast<long>(std::stod(argv[++i]) * 1000));
         else if (arg == "--seed" && hasValue)
             options.seed = std::stoull(argv[++i]);
         else if (arg == "--threads" && hasValue)
@@ -58,14 +59,16 @@ int main(int argc, char** argv) {
         else if (arg == "--budget" && hasValue)
             options.moveBudget = std::stoull(argv[++i]);
         else if (arg.starts_with("--")) {
-            std::cerr << "usage: ctt_bench [--seconds N] [--seed S] [--threads T] [--budget MOVES] INSTANCE...\n";
+            std::cerr << "usage: ctt_bench [--seconds N] [--seed S] [--threads T] [--budget MOVES] "
+                         "INSTANCE...\n";
             return 2;
         } else
             instances.push_back(arg);
     }
 
-    std::printf("%-8s %8s %9s %4s %5s %5s %5s %5s %5s %6s %5s %7s %6s %12s %5s\n", "instance", "seconds", "placed",
-                "hard", "cap", "days", "isol", "stab", "kind", "total", "best", "ratio", "seed", "moves", "ns/mv");
+    std::printf("%-8s %8s %9s %4s %5s %5s %5s %5s %5s %6s %5s %7s %6s %12s %5s\n", "instance",
+                "seconds", "placed", "hard", "cap", "days", "isol", "stab", "kind", "total", "best",
+                "ratio", "seed", "moves", "ns/mv");
     int sum = 0, bestSum = 0;
     for (const auto& path : instances) {
         const auto instance = business::ReadCttInstanceFile(path);
@@ -74,7 +77,8 @@ int main(int argc, char** argv) {
         const auto start = business::UnplacedTimetable(instance.problem);
         const auto began = std::chrono::steady_clock::now();
         const auto result = business::SolveTimetable(instance.problem, start, options);
-        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
+        const double seconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
         const auto& cost = result.cost;
         using P = business::TCostPart;
         const int placed = static_cast<int>(start.size()) - cost.part(P::Unplaced);
@@ -82,17 +86,21 @@ int main(int argc, char** argv) {
         char ratio[16] = "-", bestText[16] = "-";
         if (best != published.end()) {
             std::snprintf(bestText, sizeof bestText, "%d", best->second);
-            if (best->second > 0) std::snprintf(ratio, sizeof ratio, "%.2f", double(cost.Soft()) / best->second);
+            if (best->second > 0)
+                std::snprintf(ratio, sizeof ratio, "%.2f", double(cost.Soft()) / best->second);
             sum += cost.Soft();
             bestSum += best->second;
         }
-        std::printf("%-8s %8.1f %4d/%-4zu %4d %5d %5d %5d %5d %5d %6d %5s %7s %6llu %12llu %5.0f\n", stem.c_str(),
-                    seconds, placed, start.size(), cost.Hard(), cost.part(P::RoomCapacity),
-                    cost.part(P::MinWorkingDays), cost.part(P::IsolatedLesson), cost.part(P::RoomStability),
-                    cost.part(P::RoomKind), cost.Soft(), bestText, ratio, (unsigned long long)result.seed,
-                    (unsigned long long)result.moves, seconds * 1e9 / double(std::max<std::uint64_t>(1, result.moves)));
+        std::printf("%-8s %8.1f %4d/%-4zu %4d %5d %5d %5d %5d %5d %6d %5s %7s %6llu %12llu %5.0f\n",
+                    stem.c_str(), seconds, placed, start.size(), cost.Hard(),
+                    cost.part(P::RoomCapacity), cost.part(P::MinWorkingDays),
+                    cost.part(P::IsolatedLesson), cost.part(P::RoomStability),
+                    cost.part(P::RoomKind), cost.Soft(), bestText, ratio,
+                    (unsigned long long)result.seed, (unsigned long long)result.moves,
+                    seconds * 1e9 / double(std::max<std::uint64_t>(1, result.moves)));
         std::fflush(stdout);
     }
-    if (bestSum > 0) std::printf("sum of totals with a published best: %d (published: %d)\n", sum, bestSum);
+    if (bestSum > 0)
+        std::printf("sum of totals with a published best: %d (published: %d)\n", sum, bestSum);
     return 0;
 }

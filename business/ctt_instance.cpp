@@ -92,7 +92,8 @@ TCttInstance ReadCttInstance(std::istream& in) {
     const int courses = count("Courses"), rooms = count("Rooms"), curricula = count("Curricula");
     problem.days = count("Days");
     const int slots = count("Periods_per_day");
-    const int unavailable = header.count("Constraints") ? count("Constraints") : count("UnavailabilityConstraints");
+    const int unavailable =
+        header.count("Constraints") ? count("Constraints") : count("UnavailabilityConstraints");
     const int roomConstraints = header.count("RoomConstraints") ? count("RoomConstraints") : 0;
     for (int d = 0; d < problem.days; ++d)
         for (int s = 0; s < slots; ++s) problem.periods.push_back({d, s});
@@ -100,11 +101,13 @@ TCttInstance ReadCttInstance(std::istream& in) {
     std::map<std::string, int> courseIndex, roomIndex, teacherIndex;
     for (int i = 0; i < courses; ++i) {
         words = lines.expect("课程");
-        if (words.size() != 5 && words.size() != 6) lines.fail("课程行应为“课程 教师 课时 最少天数 人数”");
+        if (words.size() != 5 && words.size() != 6)
+            lines.fail("课程行应为“课程 教师 课时 最少天数 人数”");
         if (!courseIndex.emplace(words[0], i).second) lines.fail("课程“" + words[0] + "”重复");
         TTimetableProblem::Task task;
         task.name = words[0];
-        const auto [teacher, added] = teacherIndex.emplace(words[1], static_cast<int>(problem.teachers.size()));
+        const auto [teacher, added] =
+            teacherIndex.emplace(words[1], static_cast<int>(problem.teachers.size()));
         if (added) problem.teachers.push_back({words[1], {}});
         task.teacher = teacher->second;
         task.lessons = lines.number(words[2]);
@@ -130,7 +133,8 @@ TCttInstance ReadCttInstance(std::istream& in) {
         problem.classes.push_back({words[0], {}});
         for (std::size_t w = 2; w < words.size(); ++w) {
             auto& classes = problem.tasks[find(lines, courseIndex, words[w], "课程")].classes;
-            if (!classes.empty() && classes.back() == i) lines.fail("课程“" + words[w] + "”在课程组中出现两次");
+            if (!classes.empty() && classes.back() == i)
+                lines.fail("课程“" + words[w] + "”在课程组中出现两次");
             classes.push_back(i);
         }
     }
@@ -165,25 +169,29 @@ TCttInstance ReadCttInstanceFile(const std::string& path) {
     }
 }
 
-void WriteCttSolution(std::ostream& out, const TTimetableProblem& problem, const TTimetable& timetable) {
+void WriteCttSolution(std::ostream& out, const TTimetableProblem& problem,
+                      const TTimetable& timetable) {
     for (const auto& lesson : timetable) {
         if (lesson.period == -1) continue;
         const auto& period = problem.periods[lesson.period];
-        out << problem.tasks[lesson.task].name << ' ' << problem.rooms[lesson.room].name << ' ' << period.day << ' '
-            << period.slot << '\n';
+        out << problem.tasks[lesson.task].name << ' ' << problem.rooms[lesson.room].name << ' '
+            << period.day << ' ' << period.slot << '\n';
     }
 }
 
 TTimetable ReadCttSolution(std::istream& in, const TTimetableProblem& problem) {
     std::map<std::string, int> taskIndex, roomIndex;
     std::map<std::pair<int, int>, int> periodAt;
-    for (int t = 0; t < static_cast<int>(problem.tasks.size()); ++t) taskIndex[problem.tasks[t].name] = t;
-    for (int r = 0; r < static_cast<int>(problem.rooms.size()); ++r) roomIndex[problem.rooms[r].name] = r;
+    for (int t = 0; t < static_cast<int>(problem.tasks.size()); ++t)
+        taskIndex[problem.tasks[t].name] = t;
+    for (int r = 0; r < static_cast<int>(problem.rooms.size()); ++r)
+        roomIndex[problem.rooms[r].name] = r;
     for (int p = 0; p < static_cast<int>(problem.periods.size()); ++p)
         periodAt[{problem.periods[p].day, problem.periods[p].slot}] = p;
 
     TTimetable timetable = UnplacedTimetable(problem);
-    std::vector<std::size_t> first(problem.tasks.size());  // the task's first lesson, then its next unplaced one
+    std::vector<std::size_t> first(
+        problem.tasks.size());  // the task's first lesson, then its next unplaced one
     for (std::size_t l = timetable.size(); l-- > 0;) first[timetable[l].task] = l;
     Lines lines(in);
     for (Words words; lines.next(words);) {
@@ -191,9 +199,11 @@ TTimetable ReadCttSolution(std::istream& in, const TTimetableProblem& problem) {
         const int task = find(lines, taskIndex, words[0], "课程");
         const int room = find(lines, roomIndex, words[1], "教室");
         const auto period = periodAt.find({lines.number(words[2]), lines.number(words[3])});
-        if (period == periodAt.end()) lines.fail("没有第 " + words[2] + " 天第 " + words[3] + " 节");
+        if (period == periodAt.end())
+            lines.fail("没有第 " + words[2] + " 天第 " + words[3] + " 节");
         std::size_t& next = first[task];
-        if (next >= timetable.size() || timetable[next].task != task) lines.fail("课程“" + words[0] + "”的课时已满");
+        if (next >= timetable.size() || timetable[next].task != task)
+            lines.fail("课程“" + words[0] + "”的课时已满");
         timetable[next].period = period->second;
         timetable[next].room = room;
         ++next;

@@ -22,7 +22,8 @@ TCttInstance ReadCttInstance(std::istream& in);
 TCttInstance ReadCttInstanceFile(const std::string& path);
 
 // One line per placed lesson; unplaced lessons have none.
-void WriteCttSolution(std::ostream& out, const TTimetableProblem& problem, const TTimetable& timetable);
+void WriteCttSolution(std::ostream& out, const TTimetableProblem& problem,
+                      const TTimetable& timetable);
 // The lessons of each course in the order of their lines; lessons without a line unplaced.
 TTimetable ReadCttSolution(std::istream& in, const TTimetableProblem& problem);
 

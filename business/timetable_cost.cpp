@@ -33,16 +33,20 @@ bool contains(const std::vector<int>& list, int value) {
 
 const char* CostPartName(TCostPart part) {
     static const char* const names[kCostParts] = {
-        "teacher clash",   "class clash",      "room clash",      "task twice in a period",
-        "unplaced",        "teacher forbidden", "class forbidden", "room forbidden",
-        "task forbidden",  "forbidden room",   "no cell",         "room capacity",
-        "min working days", "isolated lesson", "room stability",  "room kind"};
+        "teacher clash",    "class clash",       "room clash",      "task twice in a period",
+        "unplaced",         "teacher forbidden", "class forbidden", "room forbidden",
+        "task forbidden",   "forbidden room",    "no cell",         "room capacity",
+        "min working days", "isolated lesson",   "room stability",  "room kind"};
     return names[static_cast<int>(part)];
 }
 
-int TTimetableCost::Hard() const { return std::accumulate(parts.begin(), parts.begin() + kFirstSoftPart, 0); }
+int TTimetableCost::Hard() const {
+    return std::accumulate(parts.begin(), parts.begin() + kFirstSoftPart, 0);
+}
 
-int TTimetableCost::Soft() const { return std::accumulate(parts.begin() + kFirstSoftPart, parts.end(), 0); }
+int TTimetableCost::Soft() const {
+    return std::accumulate(parts.begin() + kFirstSoftPart, parts.end(), 0);
+}
 
 TTimetableCost EvaluateTimetable(const TTimetableProblem& problem, const TTimetable& timetable) {
     CheckTimetable(problem, timetable);
@@ -76,7 +80,8 @@ TTimetableCost EvaluateTimetable(const TTimetableProblem& problem, const TTimeta
         }
         for (int c : task.classes) {
             ++classLessons[{c, p}];
-            if (contains(problem.classes[c].forbiddenPeriods, p)) charge(TCostPart::ClassForbidden, 1, lesson).cls = c;
+            if (contains(problem.classes[c].forbiddenPeriods, p))
+                charge(TCostPart::ClassForbidden, 1, lesson).cls = c;
         }
         ++roomLessons[{lesson.room, p}];
         ++taskLessons[{lesson.task, p}];
@@ -88,15 +93,20 @@ TTimetableCost EvaluateTimetable(const TTimetableProblem& problem, const TTimeta
             const int over = task.students - room.capacity;
             charge(TCostPart::RoomCapacity, kCapacityWeight * over, lesson).count = over;
         }
-        if (task.roomKind != -1 && room.kind != task.roomKind) charge(TCostPart::RoomKind, kRoomKindWeight, lesson);
+        if (task.roomKind != -1 && room.kind != task.roomKind)
+            charge(TCostPart::RoomKind, kRoomKindWeight, lesson);
         taskDays[lesson.task].insert(problem.periods[p].day);
         taskRooms[lesson.task].insert(lesson.room);
     }
 
-    addClashes(teacherLessons, TCostPart::TeacherClash, &TCostPlace::teacher, byPart[int(TCostPart::TeacherClash)]);
-    addClashes(classLessons, TCostPart::ClassClash, &TCostPlace::cls, byPart[int(TCostPart::ClassClash)]);
-    addClashes(roomLessons, TCostPart::RoomClash, &TCostPlace::room, byPart[int(TCostPart::RoomClash)]);
-    addClashes(taskLessons, TCostPart::TaskTwiceInPeriod, &TCostPlace::task, byPart[int(TCostPart::TaskTwiceInPeriod)]);
+    addClashes(teacherLessons, TCostPart::TeacherClash, &TCostPlace::teacher,
+               byPart[int(TCostPart::TeacherClash)]);
+    addClashes(classLessons, TCostPart::ClassClash, &TCostPlace::cls,
+               byPart[int(TCostPart::ClassClash)]);
+    addClashes(roomLessons, TCostPart::RoomClash, &TCostPlace::room,
+               byPart[int(TCostPart::RoomClash)]);
+    addClashes(taskLessons, TCostPart::TaskTwiceInPeriod, &TCostPlace::task,
+               byPart[int(TCostPart::TaskTwiceInPeriod)]);
     for (const auto& [t, count] : unplaced) {
         TCostPlace place{TCostPart::Unplaced, count, t};
         place.count = count;
@@ -112,14 +122,17 @@ TTimetableCost EvaluateTimetable(const TTimetableProblem& problem, const TTimeta
     for (const auto& [key, count] : classLessons) {
         const auto [c, p] = key;
         const auto& period = problem.periods[p];
-        if (classHasLesson(c, period.day, period.slot - 1) || classHasLesson(c, period.day, period.slot + 1)) continue;
+        if (classHasLesson(c, period.day, period.slot - 1) ||
+            classHasLesson(c, period.day, period.slot + 1))
+            continue;
         TCostPlace place{TCostPart::IsolatedLesson, kIsolatedWeight * count};
         place.cls = c;
         place.period = p;
         place.count = count;
         byPart[int(TCostPart::IsolatedLesson)].push_back(place);
     }
-    // As in the competition, a task none of whose lessons is placed falls short by its whole minimum.
+    // As in the competition, a task none of whose lessons is placed falls short by its whole
+    // minimum.
     for (int t = 0; t < static_cast<int>(problem.tasks.size()); ++t) {
         const int days = static_cast<int>(taskDays[t].size());
         const int shortOf = problem.tasks[t].minDays - days;
@@ -130,7 +143,8 @@ TTimetableCost EvaluateTimetable(const TTimetableProblem& problem, const TTimeta
     }
     for (const auto& [t, rooms] : taskRooms) {
         if (rooms.size() < 2) continue;
-        TCostPlace place{TCostPart::RoomStability, kStabilityWeight * static_cast<int>(rooms.size() - 1), t};
+        TCostPlace place{TCostPart::RoomStability,
+                         kStabilityWeight * static_cast<int>(rooms.size() - 1), t};
         place.count = static_cast<int>(rooms.size());
         byPart[int(TCostPart::RoomStability)].push_back(place);
     }

@@ -43,7 +43,6 @@ constexpr int kIsolatedWeight = 2;
 constexpr int kStabilityWeight = 1;
 constexpr int kRoomKindWeight = 10;
 
-constexpr bool IsHard(TCostPart part) { return static_cast<int>(part) < kFirstSoftPart; }
 // A short English name of the part, for benchmarks and test messages.
 const char* CostPartName(TCostPart part);
 

@@ -39,11 +39,14 @@ void CheckTimetable(const TTimetableProblem& problem, const TTimetable& timetabl
         checkPeriods(room.forbiddenPeriods, periods, "room " + room.name);
         checkPeriods(room.missingPeriods, periods, "room " + room.name);
     }
-    for (const auto& teacher : problem.teachers) checkPeriods(teacher.forbiddenPeriods, periods, "teacher " + teacher.name);
-    for (const auto& cls : problem.classes) checkPeriods(cls.forbiddenPeriods, periods, "class " + cls.name);
+    for (const auto& teacher : problem.teachers)
+        checkPeriods(teacher.forbiddenPeriods, periods, "teacher " + teacher.name);
+    for (const auto& cls : problem.classes)
+        checkPeriods(cls.forbiddenPeriods, periods, "class " + cls.name);
     for (const auto& task : problem.tasks) {
         const std::string owner = "task " + task.name;
-        if (task.teacher != -1) checkIndex(task.teacher, problem.teachers.size(), owner + ": teacher");
+        if (task.teacher != -1)
+            checkIndex(task.teacher, problem.teachers.size(), owner + ": teacher");
         for (int c : task.classes) checkIndex(c, problem.classes.size(), owner + ": class");
         if (std::set<int>(task.classes.begin(), task.classes.end()).size() != task.classes.size())
             throw std::invalid_argument(owner + " lists a class twice");
@@ -60,9 +63,9 @@ void CheckTimetable(const TTimetableProblem& problem, const TTimetable& timetabl
     }
     for (std::size_t t = 0; t < lessons.size(); ++t)
         if (lessons[t] != problem.tasks[t].lessons)
-            throw std::invalid_argument("task " + problem.tasks[t].name + " has " + std::to_string(lessons[t]) +
-                                        " lessons in the timetable, not " +
-                                        std::to_string(problem.tasks[t].lessons));
+            throw std::invalid_argument(
+                "task " + problem.tasks[t].name + " has " + std::to_string(lessons[t]) +
+                " lessons in the timetable, not " + std::to_string(problem.tasks[t].lessons));
 }
 
 }  // namespace business

@@ -14,8 +14,8 @@ struct TTimetableProblem {
     };
     struct Room {
         std::string name;
-        int capacity = 0;  // seats; 0: unknown, never too small
-        int kind = -1;     // -1: none
+        int capacity = 0;                   // seats; 0: unknown, never too small
+        int kind = -1;                      // -1: none
         std::vector<int> forbiddenPeriods;  // no lesson may use the room then
         std::vector<int> missingPeriods;    // the room has no cell then
     };
@@ -30,8 +30,8 @@ struct TTimetableProblem {
         int teacher = -1;          // -1: none or the placeholder, never tested
         std::vector<int> classes;  // a combined task has several
         int students = 0;
-        int roomKind = -1;         // -1: any room
-        int minDays = 0;           // its lessons should fall on at least so many days
+        int roomKind = -1;  // -1: any room
+        int minDays = 0;    // its lessons should fall on at least so many days
         std::vector<int> forbiddenPeriods;
         std::vector<int> forbiddenRooms;
     };

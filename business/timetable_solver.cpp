@@ -68,7 +68,8 @@ bool contains(const std::vector<int>& list, int value) {
 class Search {
 public:
     Search(const TTimetableTables& tables, const TTimetable& start, const TSolverOptions& options,
-           std::uint64_t seed, Clock::time_point deadline, const std::atomic<bool>& stop, Status& status)
+           std::uint64_t seed, Clock::time_point deadline, const std::atomic<bool>& stop,
+           Status& status)
         : tables_(tables),
           options_(options),
           seed_(seed),
@@ -109,13 +110,15 @@ private:
     // The budget spent, the time up, or the caller stopped.
     bool finished() {
         if (options_.moveBudget != 0 && moves_ >= options_.moveBudget) return true;
-        if ((moves_ & 255) == 0 && (stop_.load(std::memory_order_relaxed) || Clock::now() >= deadline_))
+        if ((moves_ & 255) == 0 &&
+            (stop_.load(std::memory_order_relaxed) || Clock::now() >= deadline_))
             finished_ = true;
         return finished_;
     }
 
     void publish() {
-        status_.placed = static_cast<int>(state_.timetable().size()) - state_.parts()[int(TCostPart::Unplaced)];
+        status_.placed =
+            static_cast<int>(state_.timetable().size()) - state_.parts()[int(TCostPart::Unplaced)];
         status_.hard = state_.Hard();
         status_.soft = state_.Soft();
         status_.bestHard = bestHard_;
@@ -142,7 +145,8 @@ private:
     // Whether a lesson of the task fits in the period for its teacher, classes and itself.
     bool periodFree(int task, int period, int ignoring) const {
         const auto& t = tables_.problem.tasks[task];
-        if (t.teacher != -1 && !free(tables_.TeacherResource(t.teacher, period), ignoring)) return false;
+        if (t.teacher != -1 && !free(tables_.TeacherResource(t.teacher, period), ignoring))
+            return false;
         if (!free(tables_.TaskResource(task, period), ignoring)) return false;
         for (int c : t.classes)
             if (!free(tables_.ClassResource(c, period), ignoring)) return false;
@@ -151,7 +155,8 @@ private:
 
     bool periodAllowed(int task, int period) const {
         const int i = task * tables_.periods + period;
-        return tables_.teacherForbidden[i] + tables_.classForbidden[i] + tables_.taskForbidden[i] == 0;
+        return tables_.teacherForbidden[i] + tables_.classForbidden[i] + tables_.taskForbidden[i] ==
+               0;
     }
 
     // Lessons the user placed may break a rule (a wish added after them); those the search
@@ -162,7 +167,8 @@ private:
             if (lesson.period == -1) continue;
             const int t = lesson.task, p = lesson.period;
             const bool broken = !tables_.Allowed(t, p, lesson.room) ||
-                          state_.Count(tables_.RoomResource(lesson.room, p)) > 1 || !periodFree(t, p, l);
+                                state_.Count(tables_.RoomResource(lesson.room, p)) > 1 ||
+                                !periodFree(t, p, l);
             if (broken) state_.Unplace(l);
         }
         for (int l : movableLessons_)
@@ -183,14 +189,16 @@ private:
                 if (state_.Count(tables_.RoomResource(r, p)) == 0 && tables_.Allowed(t, p, r)) {
                     room = r;
                     roomCost = tables_.RoomCost(t, r) +
-                               (state_.TaskRooms(t) > 0 && state_.TaskRoomLessons(t, r) == 0 ? kStabilityWeight : 0);
+                               (state_.TaskRooms(t) > 0 && state_.TaskRoomLessons(t, r) == 0
+                                    ? kStabilityWeight
+                                    : 0);
                     break;
                 }
             if (room == -1) continue;
             for (int sibling : lessonsOf_[t]) {
                 const int r = state_.timetable()[sibling].room;
-                if (r != -1 && tables_.RoomCost(t, r) < roomCost && state_.Count(tables_.RoomResource(r, p)) == 0 &&
-                    tables_.Allowed(t, p, r))
+                if (r != -1 && tables_.RoomCost(t, r) < roomCost &&
+                    state_.Count(tables_.RoomResource(r, p)) == 0 && tables_.Allowed(t, p, r))
                     room = r, roomCost = tables_.RoomCost(t, r);
             }
             const int before = state_.Soft();
@@ -222,10 +230,13 @@ private:
             for (int c : problem.tasks[t].classes) sum += classLoad[c];
             return sum;
         };
-        for (std::size_t i = open_.size(); i > 1; --i) std::swap(open_[i - 1], open_[random_.below(i)]);
+        for (std::size_t i = open_.size(); i > 1; --i)
+            std::swap(open_[i - 1], open_[random_.below(i)]);
         std::stable_sort(open_.begin(), open_.end(), [&](int a, int b) {
             const int ta = taskOf(a), tb = taskOf(b);
-            const auto cells = [&](int t) { return tables_.allowedPeriods[t].size() * tables_.allowedRooms[t].size(); };
+            const auto cells = [&](int t) {
+                return tables_.allowedPeriods[t].size() * tables_.allowedRooms[t].size();
+            };
             if (cells(ta) != cells(tb)) return cells(ta) < cells(tb);
             return load(ta) > load(tb);
         });
@@ -253,8 +264,10 @@ private:
                 const int n = state_.Count(resource);
                 if (n == 0) return;
                 const int h = state_.Holder(resource);
-                if (n > 1 || !movable_[h]) closed = true;
-                else if (!contains(inPeriod, h)) inPeriod.push_back(h);
+                if (n > 1 || !movable_[h])
+                    closed = true;
+                else if (!contains(inPeriod, h))
+                    inPeriod.push_back(h);
             };
             if (task.teacher != -1) collect(tables_.TeacherResource(task.teacher, p));
             collect(tables_.TaskResource(t, p));
@@ -329,8 +342,9 @@ private:
 
     void restore(const TTimetable& timetable) {
         for (int l = 0; l < static_cast<int>(timetable.size()); ++l)
-            if (state_.timetable()[l].period != -1 && (state_.timetable()[l].period != timetable[l].period ||
-                                                       state_.timetable()[l].room != timetable[l].room))
+            if (state_.timetable()[l].period != -1 &&
+                (state_.timetable()[l].period != timetable[l].period ||
+                 state_.timetable()[l].room != timetable[l].room))
                 state_.Unplace(l);
         for (int l = 0; l < static_cast<int>(timetable.size()); ++l)
             if (state_.timetable()[l].period == -1 && timetable[l].period != -1)
@@ -344,7 +358,8 @@ private:
         // With a budget the run's length in moves is known; by the clock it is estimated
         // from the first moves, made at the last temperature.
         double first = -1;
-        if (options_.moveBudget != 0) first = firstTemperature(double(options_.moveBudget - firstMove));
+        if (options_.moveBudget != 0)
+            first = firstTemperature(double(options_.moveBudget - firstMove));
         double temperature = kLastTemperature;
         while (!finished()) {
             if ((moves_ & 1023) == 0) {
@@ -372,7 +387,8 @@ private:
     // Annealing needs many moves a lesson at each temperature: a run too short for that
     // starts cooler, as it would not recover from a hot start.
     double firstTemperature(double moves) const {
-        const double share = std::min(1.0, moves / (kMovesPerLesson * double(movableLessons_.size() + 1)));
+        const double share =
+            std::min(1.0, moves / (kMovesPerLesson * double(movableLessons_.size() + 1)));
         return kLastTemperature * std::pow(kFirstTemperature / kLastTemperature, share);
     }
 
@@ -402,7 +418,8 @@ private:
         if (takes(delta, temperature)) {
             if (currentIsBest_) {  // leaving the best: keep it
                 best_ = state_.timetable();
-                for (const Change& c : undo_) best_[c.lesson].period = c.period, best_[c.lesson].room = c.room;
+                for (const Change& c : undo_)
+                    best_[c.lesson].period = c.period, best_[c.lesson].room = c.room;
                 currentIsBest_ = false;
             }
             return;
@@ -429,7 +446,9 @@ private:
         if (state_.Count(resource) > 1) return;
         const int other = state_.Count(resource) == 0 ? -1 : state_.Holder(resource);
         if (other != -1 && (!movable_[other] || !tables_.Allowed(taskOf(other), p1, r1))) return;
-        if (p2 != p1 && (!periodFree(t, p2, other) || (other != -1 && !periodFree(taskOf(other), p1, l)))) return;
+        if (p2 != p1 &&
+            (!periodFree(t, p2, other) || (other != -1 && !periodFree(taskOf(other), p1, l))))
+            return;
         if (other == -1 || apart(t, taskOf(other))) {
             // The two moves touch different counts: each is weighed alone, and made only if taken.
             int delta = state_.SoftChangeOfMove(l, p2, r2);
@@ -476,18 +495,21 @@ private:
         there_.assign(1, l);  // from p1 to p2
         back_.clear();        // from p2 to p1
         // The lessons at `to` in the way of those in `from`, added to `into`.
-        auto follow = [&](const std::vector<int>& from, std::size_t first, int to, std::vector<int>& into) {
+        auto follow = [&](const std::vector<int>& from, std::size_t first, int to,
+                          std::vector<int>& into) {
             for (std::size_t i = first; i < from.size(); ++i) {
                 const auto& task = tables_.problem.tasks[taskOf(from[i])];
                 auto meet = [&](int resource) {
                     const int n = state_.Count(resource);
                     if (n == 0) return true;
                     const int h = state_.Holder(resource);
-                    if (n > 1 || !movable_[h] || !periodAllowed(taskOf(h), to == p1 ? p2 : p1)) return false;
+                    if (n > 1 || !movable_[h] || !periodAllowed(taskOf(h), to == p1 ? p2 : p1))
+                        return false;
                     if (!contains(into, h)) into.push_back(h);
                     return true;
                 };
-                if (task.teacher != -1 && !meet(tables_.TeacherResource(task.teacher, to))) return false;
+                if (task.teacher != -1 && !meet(tables_.TeacherResource(task.teacher, to)))
+                    return false;
                 if (!meet(tables_.TaskResource(taskOf(from[i]), to))) return false;
                 for (int c : task.classes)
                     if (!meet(tables_.ClassResource(c, to))) return false;
@@ -548,7 +570,7 @@ private:
     std::vector<char> movable_;
     std::vector<int> movableLessons_;
     std::vector<std::vector<int>> lessonsOf_;  // by task
-    std::vector<int> open_;  // movable lessons still unplaced
+    std::vector<int> open_;                    // movable lessons still unplaced
     std::uint64_t moves_ = 0;
     bool finished_ = false;
     TTimetable best_;
@@ -560,8 +582,8 @@ private:
 
 }  // namespace
 
-TSolverResult SolveTimetable(const TTimetableProblem& problem, const TTimetable& start, const TSolverOptions& options,
-                             const TSolverCallback& progress) {
+TSolverResult SolveTimetable(const TTimetableProblem& problem, const TTimetable& start,
+                             const TSolverOptions& options, const TSolverCallback& progress) {
     CheckTimetable(problem, start);
     const TTimetableTables tables(problem);
     const int count = std::max(1, options.threads);
@@ -570,8 +592,8 @@ TSolverResult SolveTimetable(const TTimetableProblem& problem, const TTimetable&
     std::vector<Status> statuses(count);
     std::vector<std::unique_ptr<Search>> searches;
     for (int i = 0; i < count; ++i)
-        searches.push_back(
-            std::make_unique<Search>(tables, start, options, options.seed + i, deadline, stop, statuses[i]));
+        searches.push_back(std::make_unique<Search>(tables, start, options, options.seed + i,
+                                                    deadline, stop, statuses[i]));
 
     std::mutex mutex;
     std::condition_variable done;
@@ -599,8 +621,10 @@ TSolverResult SolveTimetable(const TTimetableProblem& problem, const TTimetable&
             now.lessons = static_cast<int>(start.size());
             now.bestHard = now.bestSoft = INT_MAX;
             for (const Status& s : statuses) {
-                if (s.placed >= now.placed) now.placed = s.placed, now.hard = s.hard, now.soft = s.soft;
-                if (std::pair(s.bestHard.load(), s.bestSoft.load()) < std::pair(now.bestHard, now.bestSoft))
+                if (s.placed >= now.placed)
+                    now.placed = s.placed, now.hard = s.hard, now.soft = s.soft;
+                if (std::pair(s.bestHard.load(), s.bestSoft.load()) <
+                    std::pair(now.bestHard, now.bestSoft))
                     now.bestHard = s.bestHard, now.bestSoft = s.bestSoft;
             }
             lock.unlock();

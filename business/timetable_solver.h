@@ -37,15 +37,15 @@ struct TSolverProgress {
 using TSolverCallback = std::function<bool(const TSolverProgress&)>;
 
 struct TSolverResult {
-    TTimetable timetable;  // the best found, never worse than the start
-    TTimetableCost cost;   // its full evaluation
+    TTimetable timetable;     // the best found, never worse than the start
+    TTimetableCost cost;      // its full evaluation
     std::uint64_t seed = 0;   // of the search that found it
     std::uint64_t moves = 0;  // moves that search tried
     bool stopped = false;     // by the callback
 };
 
 // Throws std::invalid_argument as CheckTimetable does.
-TSolverResult SolveTimetable(const TTimetableProblem& problem, const TTimetable& start, const TSolverOptions& options,
-                             const TSolverCallback& progress = {});
+TSolverResult SolveTimetable(const TTimetableProblem& problem, const TTimetable& start,
+                             const TSolverOptions& options, const TSolverCallback& progress = {});
 
 }  // namespace business

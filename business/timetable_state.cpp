@@ -8,7 +8,9 @@ namespace business {
 
 namespace {
 
-int daysShort(int minDays, int days) { return kMinDaysWeight * std::max(0, minDays - days); }
+int daysShort(int minDays, int days) {
+    return kMinDaysWeight * std::max(0, minDays - days);
+}
 
 }  // namespace
 
@@ -49,7 +51,8 @@ TTimetableTables::TTimetableTables(const TTimetableProblem& problem)
         const auto& task = problem.tasks[t];
         // A period listed twice is still one wish, as in the full evaluation.
         if (task.teacher != -1)
-            for (int p : problem.teachers[task.teacher].forbiddenPeriods) teacherForbidden[t * periods + p] = 1;
+            for (int p : problem.teachers[task.teacher].forbiddenPeriods)
+                teacherForbidden[t * periods + p] = 1;
         for (int c : task.classes) {
             std::vector<char> seen(periods, 0);
             for (int p : problem.classes[c].forbiddenPeriods)
@@ -61,7 +64,8 @@ TTimetableTables::TTimetableTables(const TTimetableProblem& problem)
         auto& taskPeriods = allowedPeriods.emplace_back();
         for (int p = 0; p < periods; ++p) {
             const int i = t * periods + p;
-            if (teacherForbidden[i] + classForbidden[i] + taskForbidden[i] == 0) taskPeriods.push_back(p);
+            if (teacherForbidden[i] + classForbidden[i] + taskForbidden[i] == 0)
+                taskPeriods.push_back(p);
         }
         auto& taskRooms = allowedRooms.emplace_back();
         for (int r = 0; r < rooms; ++r)
@@ -75,15 +79,16 @@ int TTimetableTables::RoomCost(int task, int room) const {
     const auto& t = problem.tasks[task];
     const auto& r = problem.rooms[room];
     int cost = 0;
-    if (r.capacity > 0 && t.students > r.capacity) cost += kCapacityWeight * (t.students - r.capacity);
+    if (r.capacity > 0 && t.students > r.capacity)
+        cost += kCapacityWeight * (t.students - r.capacity);
     if (t.roomKind != -1 && r.kind != t.roomKind) cost += kRoomKindWeight;
     return cost;
 }
 
 bool TTimetableTables::Allowed(int task, int period, int room) const {
     const int tp = task * periods + period, rp = room * periods + period;
-    return teacherForbidden[tp] + classForbidden[tp] + taskForbidden[tp] + forbiddenRoom[task * rooms + room] +
-               roomForbidden[rp] + noCell[rp] ==
+    return teacherForbidden[tp] + classForbidden[tp] + taskForbidden[tp] +
+               forbiddenRoom[task * rooms + room] + roomForbidden[rp] + noCell[rp] ==
            0;
 }
 
@@ -98,7 +103,8 @@ TTimetableState::TTimetableState(const TTimetableTables& tables, TTimetable time
       taskRoom_(tables.problem.tasks.size() * tables.rooms, 0),
       taskDays_(tables.problem.tasks.size(), 0),
       taskRooms_(tables.problem.tasks.size(), 0) {
-    for (const auto& task : tables.problem.tasks) part(TCostPart::MinWorkingDays) += daysShort(task.minDays, 0);
+    for (const auto& task : tables.problem.tasks)
+        part(TCostPart::MinWorkingDays) += daysShort(task.minDays, 0);
     for (int l = 0; l < static_cast<int>(lessons_.size()); ++l) {
         const TLesson lesson = lessons_[l];
         lessons_[l].period = lessons_[l].room = -1;
@@ -107,9 +113,13 @@ TTimetableState::TTimetableState(const TTimetableTables& tables, TTimetable time
     }
 }
 
-int TTimetableState::Hard() const { return std::accumulate(parts_.begin(), parts_.begin() + kFirstSoftPart, 0); }
+int TTimetableState::Hard() const {
+    return std::accumulate(parts_.begin(), parts_.begin() + kFirstSoftPart, 0);
+}
 
-int TTimetableState::Soft() const { return std::accumulate(parts_.begin() + kFirstSoftPart, parts_.end(), 0); }
+int TTimetableState::Soft() const {
+    return std::accumulate(parts_.begin() + kFirstSoftPart, parts_.end(), 0);
+}
 
 void TTimetableState::occupy(int resource, int lesson, TCostPart clash) {
     if (count_[resource]++ == 0)
@@ -135,7 +145,8 @@ void TTimetableState::vacate(int resource, int lesson, TCostPart clash) {
 bool TTimetableState::holds(int lesson, int resource, int period) const {
     const auto& task = tables_.problem.tasks[lessons_[lesson].task];
     if (tables_.RoomResource(lessons_[lesson].room, period) == resource) return true;
-    if (task.teacher != -1 && tables_.TeacherResource(task.teacher, period) == resource) return true;
+    if (task.teacher != -1 && tables_.TeacherResource(task.teacher, period) == resource)
+        return true;
     if (tables_.TaskResource(lessons_[lesson].task, period) == resource) return true;
     for (int c : task.classes)
         if (tables_.ClassResource(c, period) == resource) return true;
@@ -173,7 +184,8 @@ void TTimetableState::staticCosts(int lesson, int sign) {
     const auto& room = tables_.problem.rooms[r];
     if (room.capacity > 0 && task.students > room.capacity)
         part(TCostPart::RoomCapacity) += sign * kCapacityWeight * (task.students - room.capacity);
-    if (task.roomKind != -1 && room.kind != task.roomKind) part(TCostPart::RoomKind) += sign * kRoomKindWeight;
+    if (task.roomKind != -1 && room.kind != task.roomKind)
+        part(TCostPart::RoomKind) += sign * kRoomKindWeight;
 }
 
 void TTimetableState::Place(int l, int p, int r) {
@@ -185,7 +197,8 @@ void TTimetableState::Place(int l, int p, int r) {
     --part(TCostPart::Unplaced);
     staticCosts(l, +1);
     occupy(tables_.RoomResource(r, p), l, TCostPart::RoomClash);
-    if (task.teacher != -1) occupy(tables_.TeacherResource(task.teacher, p), l, TCostPart::TeacherClash);
+    if (task.teacher != -1)
+        occupy(tables_.TeacherResource(task.teacher, p), l, TCostPart::TeacherClash);
     occupy(tables_.TaskResource(t, p), l, TCostPart::TaskTwiceInPeriod);
     for (int c : task.classes) {
         part(TCostPart::IsolatedLesson) += isolationChange(c, p, +1);
@@ -193,7 +206,8 @@ void TTimetableState::Place(int l, int p, int r) {
     }
     if (taskDay_[t * tables_.days + tables_.dayOf[p]]++ == 0) {
         ++taskDays_[t];
-        part(TCostPart::MinWorkingDays) += daysShort(task.minDays, taskDays_[t]) - daysShort(task.minDays, taskDays_[t] - 1);
+        part(TCostPart::MinWorkingDays) +=
+            daysShort(task.minDays, taskDays_[t]) - daysShort(task.minDays, taskDays_[t] - 1);
     }
     if (taskRoom_[t * tables_.rooms + r]++ == 0 && ++taskRooms_[t] > 1)
         part(TCostPart::RoomStability) += kStabilityWeight;
@@ -212,7 +226,8 @@ void TTimetableState::Unplace(int l) {
     slotAt_[l] = -1;
     staticCosts(l, -1);
     vacate(tables_.RoomResource(r, p), l, TCostPart::RoomClash);
-    if (task.teacher != -1) vacate(tables_.TeacherResource(task.teacher, p), l, TCostPart::TeacherClash);
+    if (task.teacher != -1)
+        vacate(tables_.TeacherResource(task.teacher, p), l, TCostPart::TeacherClash);
     vacate(tables_.TaskResource(t, p), l, TCostPart::TaskTwiceInPeriod);
     for (int c : task.classes) {
         part(TCostPart::IsolatedLesson) += isolationChange(c, p, -1);
@@ -220,7 +235,8 @@ void TTimetableState::Unplace(int l) {
     }
     if (--taskDay_[t * tables_.days + tables_.dayOf[p]] == 0) {
         --taskDays_[t];
-        part(TCostPart::MinWorkingDays) += daysShort(task.minDays, taskDays_[t]) - daysShort(task.minDays, taskDays_[t] + 1);
+        part(TCostPart::MinWorkingDays) +=
+            daysShort(task.minDays, taskDays_[t]) - daysShort(task.minDays, taskDays_[t] + 1);
     }
     if (--taskRoom_[t * tables_.rooms + r] == 0 && --taskRooms_[t] > 0)
         part(TCostPart::RoomStability) -= kStabilityWeight;

@@ -18,12 +18,12 @@ struct TTimetableTables {
 
     const TTimetableProblem& problem;
     int periods, rooms, days;
-    std::vector<int> dayOf;            // by period
-    std::vector<int> before, after;    // by period: the adjacent period of its day, or -1
+    std::vector<int> dayOf;          // by period
+    std::vector<int> before, after;  // by period: the adjacent period of its day, or -1
     // By task × period: how many wishes a lesson of the task breaks in the period.
     std::vector<std::uint8_t> teacherForbidden, classForbidden, taskForbidden;
-    std::vector<std::uint8_t> forbiddenRoom;               // by task × room
-    std::vector<std::uint8_t> roomForbidden, noCell;       // by room × period
+    std::vector<std::uint8_t> forbiddenRoom;          // by task × room
+    std::vector<std::uint8_t> roomForbidden, noCell;  // by room × period
     // By task: the periods and rooms a lesson of the task may use without breaking a wish.
     std::vector<std::vector<int>> allowedPeriods, allowedRooms;
 
@@ -32,7 +32,9 @@ struct TTimetableTables {
 
     // Resources: one per room, teacher, class and task in each period.
     int RoomResource(int room, int period) const { return room * periods + period; }
-    int TeacherResource(int teacher, int period) const { return teacherBase_ + teacher * periods + period; }
+    int TeacherResource(int teacher, int period) const {
+        return teacherBase_ + teacher * periods + period;
+    }
     int ClassResource(int cls, int period) const { return classBase_ + cls * periods + period; }
     int TaskResource(int task, int period) const { return taskBase_ + task * periods + period; }
     int Resources() const { return taskBase_ + static_cast<int>(problem.tasks.size()) * periods; }
@@ -62,9 +64,7 @@ public:
     // How many lessons hold the resource, and one of them (-1 when none).
     int Count(int resource) const { return count_[resource]; }
     int Holder(int resource) const { return holder_[resource]; }
-    const std::vector<int>& LessonsAt(int period) const { return lessonsAt_[period]; }
-    // Lessons of the task on the day, in the room.
-    int TaskDayLessons(int task, int day) const { return taskDay_[task * tables_.days + day]; }
+    // Lessons of the task in the room; rooms the task uses.
     int TaskRoomLessons(int task, int room) const { return taskRoom_[task * tables_.rooms + room]; }
     int TaskRooms(int task) const { return taskRooms_[task]; }
 
@@ -81,7 +81,7 @@ private:
     std::array<int, kCostParts> parts_{};
     std::vector<int> count_, holder_;
     std::vector<std::vector<int>> lessonsAt_;
-    std::vector<int> slotAt_;  // each placed lesson's place in its period's list
+    std::vector<int> slotAt_;              // each placed lesson's place in its period's list
     std::vector<int> taskDay_, taskRoom_;  // lessons of a task by day, by room
     std::vector<int> taskDays_, taskRooms_;
 };

@@ -16,7 +16,9 @@ namespace {
 
 using business::TCostPart;
 
-std::string fixture(const std::string& name) { return std::string(TESSORY_FIXTURES) + "/ctt/" + name; }
+std::string fixture(const std::string& name) {
+    return std::string(TESSORY_FIXTURES) + "/ctt/" + name;
+}
 
 std::string text(const std::string& path) {
     std::ifstream in(path);
@@ -59,26 +61,36 @@ struct BadFile {
     const char* message;  // a part of the message
 };
 
-const std::string kHeader = "Name: X\nCourses: 1\nRooms: 1\nDays: 2\nPeriods_per_day: 2\nCurricula: 1\nConstraints: 1\n\n";
+const std::string kHeader =
+    "Name: X\nCourses: 1\nRooms: 1\nDays: 2\nPeriods_per_day: 2\nCurricula: 1\nConstraints: 1\n\n";
 
 const BadFile kBadFiles[] = {
-    {"a header field missing", "Name: X\nCourses: 1\nRooms: 1\n\nCOURSES:\n", "第 5 行：文件头缺少“Curricula:”"},
+    {"a header field missing", "Name: X\nCourses: 1\nRooms: 1\n\nCOURSES:\n",
+     "第 5 行：文件头缺少“Curricula:”"},
     {"a course line short of a field", kHeader + "COURSES:\nc1 t1 2 1\n", "第 10 行：课程行应为"},
-    {"a number that is none", kHeader + "COURSES:\nc1 t1 two 1 10\n", "第 10 行：“two”不是非负整数"},
-    {"a section missing", kHeader + "COURSES:\nc1 t1 2 1 10\nCURRICULA:\n", "第 11 行：应为“ROOMS:”"},
+    {"a number that is none", kHeader + "COURSES:\nc1 t1 two 1 10\n",
+     "第 10 行：“two”不是非负整数"},
+    {"a section missing", kHeader + "COURSES:\nc1 t1 2 1 10\nCURRICULA:\n",
+     "第 11 行：应为“ROOMS:”"},
     {"an unknown course in a curriculum",
-     kHeader + "COURSES:\nc1 t1 2 1 10\n\nROOMS:\nr1 20\n\nCURRICULA:\nq1 1 c9\n", "第 16 行：没有课程“c9”"},
+     kHeader + "COURSES:\nc1 t1 2 1 10\n\nROOMS:\nr1 20\n\nCURRICULA:\nq1 1 c9\n",
+     "第 16 行：没有课程“c9”"},
     {"a curriculum whose count is wrong",
-     kHeader + "COURSES:\nc1 t1 2 1 10\n\nROOMS:\nr1 20\n\nCURRICULA:\nq1 2 c1\n", "第 16 行：课程组行应为"},
+     kHeader + "COURSES:\nc1 t1 2 1 10\n\nROOMS:\nr1 20\n\nCURRICULA:\nq1 2 c1\n",
+     "第 16 行：课程组行应为"},
     {"a day out of range",
-     kHeader + "COURSES:\nc1 t1 2 1 10\nROOMS:\nr1 20\nCURRICULA:\nq1 1 c1\nUNAVAILABILITY_CONSTRAINTS:\nc1 2 0\nEND.\n",
+     kHeader + "COURSES:\nc1 t1 2 1 10\nROOMS:\nr1 20\nCURRICULA:\nq1 1 "
+               "c1\nUNAVAILABILITY_CONSTRAINTS:\nc1 2 0\nEND.\n",
      "第 16 行：2 超出范围"},
     {"the end missing",
-     kHeader + "COURSES:\nc1 t1 2 1 10\nROOMS:\nr1 20\nCURRICULA:\nq1 1 c1\nUNAVAILABILITY_CONSTRAINTS:\nc1 1 0\n",
+     kHeader + "COURSES:\nc1 t1 2 1 10\nROOMS:\nr1 20\nCURRICULA:\nq1 1 "
+               "c1\nUNAVAILABILITY_CONSTRAINTS:\nc1 1 0\n",
      "文件在此结束，缺少“END.”"},
 };
 
-void PrintTo(const BadFile& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const BadFile& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class BadFileTest : public ::testing::TestWithParam<BadFile> {};
 
@@ -100,7 +112,8 @@ TEST(CttInstanceTest, ABadSolutionIsRefusedNamingItsLine) {
     const std::pair<std::string, std::string> cases[] = {
         {"ArcTec rA 0 0\nArcTec rZ 0 1\n", "第 2 行：没有教室“rZ”"},
         {"ArcTec rA 0 0\n\nArcTec rA 5 0\n", "第 3 行：没有第 5 天第 0 节"},
-        {"ArcTec rA 0 0\nArcTec rA 0 1\nArcTec rA 0 2\nArcTec rA 0 3\n", "第 4 行：课程“ArcTec”的课时已满"},
+        {"ArcTec rA 0 0\nArcTec rA 0 1\nArcTec rA 0 2\nArcTec rA 0 3\n",
+         "第 4 行：课程“ArcTec”的课时已满"},
         {"ArcTec rA 0\n", "第 1 行：解行应为"},
     };
     for (const auto& [solution, message] : cases) {
@@ -125,7 +138,8 @@ CompetitionCost competitionCost(const std::string& instanceText, const std::stri
     std::map<std::string, int> header;
     std::string word;
     while (in >> word && word != "COURSES:") {
-        if (word.back() == ':' && word != "Name:" && word != "Min_Max_Daily_Lectures:") in >> header[word];
+        if (word.back() == ':' && word != "Name:" && word != "Min_Max_Daily_Lectures:")
+            in >> header[word];
     }
     const bool extended = header.count("RoomConstraints:") > 0;
     struct Course {
@@ -158,7 +172,8 @@ CompetitionCost competitionCost(const std::string& instanceText, const std::stri
     }
     std::set<std::tuple<std::string, int, int>> unavailable;
     in >> word;  // UNAVAILABILITY_CONSTRAINTS:
-    const int unavailableCount = extended ? header["UnavailabilityConstraints:"] : header["Constraints:"];
+    const int unavailableCount =
+        extended ? header["UnavailabilityConstraints:"] : header["Constraints:"];
     for (int i = 0; i < unavailableCount; ++i) {
         std::string course;
         int d, s;
@@ -194,12 +209,15 @@ CompetitionCost competitionCost(const std::string& instanceText, const std::stri
         days[a.course].insert(a.day);
         rooms[a.course].insert(a.room);
         cost.capacity += std::max(0, course.students - capacity.at(a.room));
-        cost.hard += unavailable.count({a.course, a.day, a.slot}) + roomForbidden.count({a.course, a.room});
+        cost.hard +=
+            unavailable.count({a.course, a.day, a.slot}) + roomForbidden.count({a.course, a.room});
         for (std::size_t j = i + 1; j < lectures.size(); ++j) {
             const Lecture& b = lectures[j];
             if (a.day != b.day || a.slot != b.slot) continue;
-            bool clash = a.course == b.course || a.room == b.room || course.teacher == courses.at(b.course).teacher;
-            for (const auto& members : curricula) clash = clash || (members.count(a.course) && members.count(b.course));
+            bool clash = a.course == b.course || a.room == b.room ||
+                         course.teacher == courses.at(b.course).teacher;
+            for (const auto& members : curricula)
+                clash = clash || (members.count(a.course) && members.count(b.course));
             cost.hard += clash;
         }
     }
@@ -213,7 +231,8 @@ CompetitionCost competitionCost(const std::string& instanceText, const std::stri
             if (!members.count(a.course)) continue;
             bool neighbour = false;
             for (const Lecture& b : lectures)
-                neighbour = neighbour || (members.count(b.course) && b.day == a.day && std::abs(b.slot - a.slot) == 1);
+                neighbour = neighbour || (members.count(b.course) && b.day == a.day &&
+                                          std::abs(b.slot - a.slot) == 1);
             if (!neighbour) cost.compactness += 2;
         }
     return cost;
@@ -229,7 +248,8 @@ void expectSameCost(const business::TTimetableCost& ours, const CompetitionCost&
 }
 
 TEST(CttInstanceTest, OurScoreOfASolutionIsTheCompetitions) {
-    for (const char* name : {"toy.ectt", "test1.ectt", "comp01.ctt", "comp05.ctt", "comp07.ctt", "comp12.ctt"}) {
+    for (const char* name :
+         {"toy.ectt", "test1.ectt", "comp01.ctt", "comp05.ctt", "comp07.ctt", "comp12.ctt"}) {
         SCOPED_TRACE(name);
         const std::string instanceText = text(fixture(name));
         const auto problem = business::ReadCttInstanceFile(fixture(name)).problem;
@@ -238,7 +258,8 @@ TEST(CttInstanceTest, OurScoreOfASolutionIsTheCompetitions) {
         business::TSolverOptions options;
         options.moveBudget = 200000;
         options.threads = 1;
-        const auto solved = business::SolveTimetable(problem, business::UnplacedTimetable(problem), options);
+        const auto solved =
+            business::SolveTimetable(problem, business::UnplacedTimetable(problem), options);
         std::ostringstream written;
         business::WriteCttSolution(written, problem, solved.timetable);
         std::istringstream reading(written.str());
@@ -261,7 +282,8 @@ TEST(CttInstanceTest, OurScoreOfASolutionIsTheCompetitions) {
             }
         std::ostringstream scatteredText;
         business::WriteCttSolution(scatteredText, problem, scattered);
-        expectSameCost(business::EvaluateTimetable(problem, scattered), competitionCost(instanceText, scatteredText.str()));
+        expectSameCost(business::EvaluateTimetable(problem, scattered),
+                       competitionCost(instanceText, scatteredText.str()));
     }
 }
 

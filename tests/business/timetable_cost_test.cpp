@@ -39,7 +39,8 @@ TTimetableProblem smallCollege() {
 // Lessons A0 A1 B0 B1 C0, each {period, room}; {-1, -1}: unplaced.
 TTimetable timetable(const std::vector<std::pair<int, int>>& places) {
     TTimetable t = business::UnplacedTimetable(smallCollege());
-    for (std::size_t l = 0; l < places.size(); ++l) t[l].period = places[l].first, t[l].room = places[l].second;
+    for (std::size_t l = 0; l < places.size(); ++l)
+        t[l].period = places[l].first, t[l].room = places[l].second;
     return t;
 }
 
@@ -75,7 +76,9 @@ const CostCase kCostCases[] = {
       {TCostPart::RoomKind, 10},
       {TCostPart::RoomStability, 1},
       {TCostPart::IsolatedLesson, 4}}},
-    {"nothing placed: every task short of its whole minimum", {}, {{TCostPart::Unplaced, 5}, {TCostPart::MinWorkingDays, 20}}},
+    {"nothing placed: every task short of its whole minimum",
+     {},
+     {{TCostPart::Unplaced, 5}, {TCostPart::MinWorkingDays, 20}}},
     {"the last lesson of a day and the first of the next are not adjacent",
      {{2, 0}, {3, 0}},
      {{TCostPart::Unplaced, 3},
@@ -92,7 +95,9 @@ const CostCase kCostCases[] = {
       {TCostPart::IsolatedLesson, 6}}},
 };
 
-void PrintTo(const CostCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const CostCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class CostCaseTest : public ::testing::TestWithParam<CostCase> {};
 
@@ -106,7 +111,8 @@ TEST_P(CostCaseTest, EveryPartIsTheHandComputedNumber) {
         const auto found = c.parts.find(TCostPart(part));
         const int expected = found == c.parts.end() ? 0 : found->second;
         EXPECT_EQ(full.parts[part], expected) << business::CostPartName(TCostPart(part));
-        EXPECT_EQ(kept.parts()[part], expected) << business::CostPartName(TCostPart(part)) << " (kept)";
+        EXPECT_EQ(kept.parts()[part], expected)
+            << business::CostPartName(TCostPart(part)) << " (kept)";
     }
 }
 
@@ -115,10 +121,11 @@ INSTANTIATE_TEST_SUITE_P(HandMade, CostCaseTest, ::testing::ValuesIn(kCostCases)
 
 TEST(TimetableCostTest, PlacesSayWhereEachPartCosts) {
     const auto cost = business::EvaluateTimetable(smallCollege(), timetable(kCostCases[1].places));
-    auto has = [&](TCostPart part, int cost_, int task, int teacher, int cls, int room, int period, int count) {
+    auto has = [&](TCostPart part, int cost_, int task, int teacher, int cls, int room, int period,
+                   int count) {
         for (const auto& p : cost.places)
-            if (p.part == part && p.cost == cost_ && p.task == task && p.teacher == teacher && p.cls == cls &&
-                p.room == room && p.period == period && p.count == count)
+            if (p.part == part && p.cost == cost_ && p.task == task && p.teacher == teacher &&
+                p.cls == cls && p.room == room && p.period == period && p.count == count)
                 return true;
         return false;
     };
@@ -136,7 +143,8 @@ TEST(TimetableCostTest, PlacesSayWhereEachPartCosts) {
     EXPECT_TRUE(has(TCostPart::RoomStability, 1, 1, -1, -1, -1, -1, 2));
     EXPECT_EQ(cost.places.size(), 12u);
 
-    const auto isolated = business::EvaluateTimetable(smallCollege(), timetable(kCostCases[0].places));
+    const auto isolated =
+        business::EvaluateTimetable(smallCollege(), timetable(kCostCases[0].places));
     ASSERT_EQ(isolated.places.size(), 2u);
     EXPECT_EQ(isolated.places[0].cls, 0);
     EXPECT_EQ(isolated.places[0].period, 4);
@@ -186,7 +194,9 @@ void checkMoves(const TTimetableProblem& problem, int steps, unsigned seed) {
             const int foreseen = lesson.period == -1 ? 0 : state.SoftChangeOfMove(l, period, room);
             const bool wasPlaced = lesson.period != -1;
             state.Move(l, period, room);
-            if (wasPlaced) ASSERT_EQ(state.Soft() - soft, foreseen) << "the move of step " << step;
+            if (wasPlaced) {
+                ASSERT_EQ(state.Soft() - soft, foreseen) << "the move of step " << step;
+            }
         }
         const auto full = business::EvaluateTimetable(problem, state.timetable());
         ASSERT_EQ(state.parts(), full.parts) << "after step " << step;
@@ -204,7 +214,9 @@ TEST(TimetableCostTest, KeptScoreEqualsTheFullEvaluationAfterEveryMove) {
     checkMoves(smallCollege(), 3000, 1);
     for (const char* name : {"toy.ectt", "comp01.ctt"}) {
         SCOPED_TRACE(name);
-        checkMoves(business::ReadCttInstanceFile(std::string(TESSORY_FIXTURES) + "/ctt/" + name).problem, 1500, 2);
+        checkMoves(
+            business::ReadCttInstanceFile(std::string(TESSORY_FIXTURES) + "/ctt/" + name).problem,
+            1500, 2);
     }
 }
 

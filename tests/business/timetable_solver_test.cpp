@@ -18,8 +18,9 @@ TTimetableProblem instance(const std::string& name) {
     return business::ReadCttInstanceFile(std::string(TESSORY_FIXTURES) + "/ctt/" + name).problem;
 }
 
-business::TSolverResult solve(const TTimetableProblem& problem, const TTimetable& start, std::uint64_t budget,
-                              std::uint64_t seed = 1, bool moveFixed = false) {
+business::TSolverResult solve(const TTimetableProblem& problem, const TTimetable& start,
+                              std::uint64_t budget, std::uint64_t seed = 1,
+                              bool moveFixed = false) {
     business::TSolverOptions options;
     options.timeLimit = std::chrono::seconds(60);  // the budget ends the run
     options.moveBudget = budget;
@@ -28,7 +29,8 @@ business::TSolverResult solve(const TTimetableProblem& problem, const TTimetable
     return business::SolveTimetable(problem, start, options);
 }
 
-// On comp05 the construction leaves lessons open (three with seeds 1 and 2): the repair places them.
+// On comp05 the construction leaves lessons open (three with seeds 1 and 2): the repair places
+// them.
 TEST(TimetableSolverTest, PlacesEveryLessonWithNoHardViolation) {
     for (const char* name : {"toy.ectt", "test1.ectt", "comp01.ctt", "comp05.ctt"}) {
         SCOPED_TRACE(name);
@@ -98,7 +100,9 @@ struct ClashCase {
     bool stays;  // the clash and the two lessons stay as they are
 };
 
-void PrintTo(const ClashCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const ClashCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class StartClashTest : public ::testing::TestWithParam<ClashCase> {};
 
@@ -142,7 +146,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, StartClashTest,
 
 TEST(TimetableSolverTest, ALessonWithNoCellStaysOpenAndTheOthersArePlaced) {
     auto problem = instance("toy.ectt");
-    for (int p = 0; p < static_cast<int>(problem.periods.size()); ++p) problem.tasks[1].forbiddenPeriods.push_back(p);
+    for (int p = 0; p < static_cast<int>(problem.periods.size()); ++p)
+        problem.tasks[1].forbiddenPeriods.push_back(p);
     const auto result = solve(problem, business::UnplacedTimetable(problem), 200000);
     EXPECT_EQ(result.cost.part(TCostPart::Unplaced), problem.tasks[1].lessons);
     EXPECT_EQ(result.cost.Hard(), problem.tasks[1].lessons);
@@ -156,17 +161,19 @@ TEST(TimetableSolverTest, TheCallerStopsTheSearch) {
     int calls = 0;
     business::TSolverProgress seen;
     const auto began = std::chrono::steady_clock::now();
-    const auto result = business::SolveTimetable(problem, start, options, [&](const business::TSolverProgress& now) {
-        ++calls;
-        seen = now;
-        return false;
-    });
+    const auto result = business::SolveTimetable(problem, start, options,
+                                                 [&](const business::TSolverProgress& now) {
+                                                     ++calls;
+                                                     seen = now;
+                                                     return false;
+                                                 });
     EXPECT_LT(std::chrono::steady_clock::now() - began, std::chrono::seconds(20));
     EXPECT_TRUE(result.stopped);
     EXPECT_EQ(calls, 1);
     EXPECT_EQ(seen.lessons, static_cast<int>(start.size()));
     EXPECT_LE(seen.placed, seen.lessons);
-    EXPECT_LE(std::pair(result.cost.Hard(), result.cost.Soft()), std::pair(seen.bestHard, seen.bestSoft));
+    EXPECT_LE(std::pair(result.cost.Hard(), result.cost.Soft()),
+              std::pair(seen.bestHard, seen.bestSoft));
 }
 
 }  // namespace
