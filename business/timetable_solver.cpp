@@ -353,6 +353,7 @@ private:
 
     // Lowers the soft cost, never breaking a hard rule, by simulated annealing.
     void anneal() {
+        if (movableLessons_.empty()) return;
         const auto start = Clock::now();
         const std::uint64_t firstMove = moves_;
         // With a budget the run's length in moves is known; by the clock it is estimated

@@ -176,4 +176,14 @@ TEST(TimetableSolverTest, TheCallerStopsTheSearch) {
               std::pair(seen.bestHard, seen.bestSoft));
 }
 
+TEST(TimetableSolverTest, NothingToMoveLeavesTheTimetableAsItIs) {
+    const auto problem = instance("toy.ectt");
+    auto fixed = solve(problem, business::UnplacedTimetable(problem), 100000).timetable;
+    for (auto& lesson : fixed) lesson.fixed = true;
+    EXPECT_EQ(places(solve(problem, fixed, 100000).timetable), places(fixed));
+
+    const TTimetableProblem empty;
+    EXPECT_TRUE(solve(empty, {}, 100000).timetable.empty());
+}
+
 }  // namespace
