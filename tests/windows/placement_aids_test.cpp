@@ -7,6 +7,7 @@
 #include <QDropEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTableWidget>
 #include <QToolButton>
 
@@ -163,6 +164,7 @@ TEST_F(PlacementAidsTest, TheAutomaticRunPlacesTheListedTasksAndItsUndoPutsEvery
     auto* run = qobject_cast<TfrmAutoPlace*>(program.main->findWindow("frmAutoPlace"));
     ASSERT_NE(run, nullptr);
     EXPECT_TRUE(DemoProgram::child<QLabel>(*run, "lblTasks").text().contains(QString::number(open)));
+    DemoProgram::child<QSpinBox>(*run, "seSeconds").setValue(2);
     DemoProgram::child<QPushButton>(*run, "bbtnStart").click();
     ASSERT_TRUE(run->lastRun().has_value());
     EXPECT_EQ(run->lastRun()->error, "");
