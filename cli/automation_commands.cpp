@@ -1,6 +1,7 @@
 // Placing without a hand on the mouse: the ranked cells for a task, and the automatic
 // placement of the remaining periods.
 #include <chrono>
+#include <climits>
 #include <iomanip>
 #include <iostream>
 
@@ -69,8 +70,9 @@ int autoplaceCommand(const Args& args) {
         const auto at = std::chrono::steady_clock::now();
         if (at - lastShown < std::chrono::seconds(1)) return true;
         lastShown = at;
-        std::cerr << "已排 " << now.placed << " / " << now.lessons << " 节, 当前 " << now.hard << " / " << now.soft
-                  << ", 最好 " << now.bestHard << " / " << now.bestSoft << '\n';
+        std::cerr << "已排 " << now.placed << " / " << now.lessons << " 节, 当前 " << now.hard << " / " << now.soft;
+        if (now.bestHard != INT_MAX) std::cerr << ", 最好 " << now.bestHard << " / " << now.bestSoft;  // none yet
+        std::cerr << '\n';
         return true;
     });
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();

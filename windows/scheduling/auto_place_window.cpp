@@ -10,6 +10,7 @@
 #include <QSpinBox>
 #include <QThread>
 #include <QVBoxLayout>
+#include <climits>
 
 #include "widgets/data_grid.h"
 #include "widgets/dialog_service.h"
@@ -135,11 +136,10 @@ void TfrmAutoPlace::bbtnStartClick() {
 bool TfrmAutoPlace::progress(const business::TSolverProgress& now) {
     pbPlaced->setMaximum(std::max(1, now.lessons));
     pbPlaced->setValue(now.placed);
-    lblScore->setText(QStringLiteral("当前 硬冲突 %1 软代价 %2；最好 硬冲突 %3 软代价 %4")
-                          .arg(now.hard)
-                          .arg(now.soft)
-                          .arg(now.bestHard)
-                          .arg(now.bestSoft));
+    QString text = QStringLiteral("当前 硬冲突 %1 软代价 %2").arg(now.hard).arg(now.soft);
+    if (now.bestHard != INT_MAX)  // none yet
+        text += QStringLiteral("；最好 硬冲突 %1 软代价 %2").arg(now.bestHard).arg(now.bestSoft);
+    lblScore->setText(text);
     QApplication::processEvents();
     while (paused_ && !stopRequested_) {
         QApplication::processEvents(QEventLoop::AllEvents, 50);
