@@ -101,6 +101,18 @@ TEST_F(AutoPlacementTest, SuggestionsAreCellsTheEngineTakesBestFirst) {
 
 TEST_F(AutoPlacementTest, AnEmptyTimetableIsFilledSoundlyAndLogged) {
     removeEveryPlacement();
+    // Wishes of every kind, which the run must keep: the busiest teacher (not the placeholder) never on Monday,
+    // a class never on Tuesday, a room never on Wednesday, a task never on Thursday nor in
+    // the room it would like best.
+    c.executeScript(R"(
+        INSERT INTO TeacherNoTime (教工号, 节时) SELECT (SELECT 主讲教师 FROM CrcTask WHERE 主讲教师 <> '0000000' GROUP BY 主讲教师
+            ORDER BY sum(待排节) DESC LIMIT 1), 编号 FROM Period WHERE 节时 LIKE '一%';
+        INSERT INTO ClassNoTime (班号, 节时) SELECT (SELECT min(班号) FROM Class), 编号 FROM Period WHERE 节时 LIKE '二%';
+        INSERT INTO RoomNoTime (教室, 节时) SELECT (SELECT min(编号) FROM Room), 编号 FROM Period WHERE 节时 LIKE '三%';
+        INSERT INTO TaskNoTime (排课任务编号, 节时) SELECT (SELECT min(编号) FROM CrcTask), 编号 FROM Period
+            WHERE 节时 LIKE '四%';
+        INSERT INTO TaskNoRoom (排课任务编号, 教室) SELECT (SELECT min(编号) FROM CrcTask), 编号 FROM Room;
+        DELETE FROM TaskNoRoom WHERE 教室 = (SELECT max(编号) FROM Room);)");
     const int open = openPeriods();
     const auto lastLine = db::toInteger(c.scalar("SELECT max(ID) FROM CCLog"));
     business::TAutoPlacement placement(c, "待定", "信息工程系");
@@ -112,6 +124,15 @@ TEST_F(AutoPlacementTest, AnEmptyTimetableIsFilledSoundlyAndLogged) {
     EXPECT_EQ(openPeriods(), 0);
     EXPECT_EQ(problems(c), std::vector<std::string>{});
     // Every period placed and nothing broken; the search then lowered the soft cost.
+    EXPECT_EQ(db::toInteger(c.scalar(R"(
+        SELECT count(*) FROM Curriculum c JOIN CrcTask t ON t.编号 = c.排课任务编号 WHERE c.是否已排 = 1 AND (
+            EXISTS (SELECT 1 FROM TeacherNoTime w WHERE w.教工号 = t.主讲教师 AND w.节时 = c.节时) OR
+            EXISTS (SELECT 1 FROM ClassNoTime w JOIN CoursePlanTask p ON p.班号 = w.班号
+                    WHERE p.排课任务编号 = t.编号 AND w.节时 = c.节时) OR
+            EXISTS (SELECT 1 FROM RoomNoTime w WHERE w.教室 = c.教室 AND w.节时 = c.节时) OR
+            EXISTS (SELECT 1 FROM TaskNoTime w WHERE w.排课任务编号 = t.编号 AND w.节时 = c.节时) OR
+            EXISTS (SELECT 1 FROM TaskNoRoom w WHERE w.排课任务编号 = t.编号 AND w.教室 = c.教室)))")),
+              0);
     EXPECT_EQ(result.hardBefore, open);
     EXPECT_EQ(result.hardAfter, 0);
     const auto score = business::ScoreCollegeTimetable(c, "待定");
