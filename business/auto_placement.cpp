@@ -24,10 +24,14 @@ constexpr int kBatchSteps = 64;
 // cells the file has kept so far.
 class RunWriter {
 public:
-    RunWriter(db::Connection& connection, const std::string& undecidedTeacher, const std::string& person,
-              TAutoPlacementResult& result)
-        : engine_(connection, undecidedTeacher), cells_(connection), log_(connection), person_(person),
-          result_(result), batch_(connection, kBatchSteps) {}
+    RunWriter(db::Connection& connection, const std::string& undecidedTeacher,
+              const std::string& person, TAutoPlacementResult& result)
+        : engine_(connection, undecidedTeacher),
+          cells_(connection),
+          log_(connection),
+          person_(person),
+          result_(result),
+          batch_(connection, kBatchSteps) {}
 
     void remove(const std::string& taskCode, const std::string& cellCode) {
         remember(cellCode);
@@ -36,7 +40,8 @@ public:
         cell.FCode = cellCode;
         TCrcTaskRemain task;
         std::string message;
-        if (engine_.RemoveTask(cell, task, message) != PlacementOutcome::Done) throw db::Error(message);
+        if (engine_.RemoveTask(cell, task, message) != PlacementOutcome::Done)
+            throw db::Error(message);
         writeLog("Delete", task.FCode, cell, message);
         step.commit();
         done({taskCode, cellCode, ""});
@@ -127,14 +132,17 @@ void keepOnlyChosen(TCollegeTimetable& college, const std::vector<std::string>& 
 }
 
 // Each task's cells in a timetable.
-std::vector<std::multiset<std::string>> cellsByTask(const TCollegeTimetable& college, const TTimetable& timetable) {
+std::vector<std::multiset<std::string>> cellsByTask(const TCollegeTimetable& college,
+                                                    const TTimetable& timetable) {
     std::vector<std::multiset<std::string>> cells(college.taskCodes.size());
     for (const auto& lesson : timetable)
-        if (lesson.period != -1) cells[lesson.task].insert(college.cells.at({lesson.room, lesson.period}));
+        if (lesson.period != -1)
+            cells[lesson.task].insert(college.cells.at({lesson.room, lesson.period}));
     return cells;
 }
 
-std::vector<std::string> without(const std::multiset<std::string>& all, const std::multiset<std::string>& some) {
+std::vector<std::string> without(const std::multiset<std::string>& all,
+                                 const std::multiset<std::string>& some) {
     std::vector<std::string> rest;
     std::set_difference(all.begin(), all.end(), some.begin(), some.end(), std::back_inserter(rest));
     return rest;
@@ -142,10 +150,14 @@ std::vector<std::string> without(const std::multiset<std::string>& all, const st
 
 }  // namespace
 
-TAutoPlacement::TAutoPlacement(db::Connection& connection, std::string undecidedTeacher, std::string person)
-    : connection_(connection), undecidedTeacher_(std::move(undecidedTeacher)), person_(std::move(person)) {}
+TAutoPlacement::TAutoPlacement(db::Connection& connection, std::string undecidedTeacher,
+                               std::string person)
+    : connection_(connection),
+      undecidedTeacher_(std::move(undecidedTeacher)),
+      person_(std::move(person)) {}
 
-TAutoPlacementResult TAutoPlacement::Run(const TAutoPlacementOptions& options, const Progress& progress) {
+TAutoPlacementResult TAutoPlacement::Run(const TAutoPlacementOptions& options,
+                                         const Progress& progress) {
     TAutoPlacementResult result;
     std::optional<db::Transaction> dryRun;
     if (options.dryRun) dryRun.emplace(connection_);
@@ -164,7 +176,8 @@ TAutoPlacementResult TAutoPlacement::Run(const TAutoPlacementOptions& options, c
     search.seed = options.seed;
     search.moveBudget = options.moveBudget;
     search.moveFixed = options.moveFixed;
-    const TSolverResult found = SolveTimetable(college.problem, college.timetable, search, progress);
+    const TSolverResult found =
+        SolveTimetable(college.problem, college.timetable, search, progress);
     result.stopped = found.stopped;
 
     // The difference, task by task: the lessons of a task are alike, so only its cells count.
@@ -175,7 +188,8 @@ TAutoPlacementResult TAutoPlacement::Run(const TAutoPlacementOptions& options, c
     RunWriter writer(connection_, undecidedTeacher_, person_, result);
     try {
         for (std::size_t t = 0; t < from.size(); ++t)
-            for (const auto& cell : without(from[t], to[t])) writer.remove(college.taskCodes[t], cell);
+            for (const auto& cell : without(from[t], to[t]))
+                writer.remove(college.taskCodes[t], cell);
         for (std::size_t t = 0; t < from.size(); ++t) {
             const auto& task = college.problem.tasks[t];
             const int leaving = static_cast<int>(without(from[t], to[t]).size());
@@ -207,7 +221,9 @@ TAutoPlacementResult TAutoPlacement::Run(const TAutoPlacementOptions& options, c
     for (const auto& lesson : after.timetable)
         if (lesson.period == -1) ++openNow[after.taskCodes[lesson.task]];
     for (std::size_t t = 0; t < openAtStart.size(); ++t)
-        if (openAtStart[t] > 0) result.placed += openAtStart[t] - std::min(openAtStart[t], openNow[college.taskCodes[t]]);
+        if (openAtStart[t] > 0)
+            result.placed +=
+                openAtStart[t] - std::min(openAtStart[t], openNow[college.taskCodes[t]]);
     return result;
 }
 
@@ -226,14 +242,16 @@ bool TAutoPlacement::Undo(const TAutoPlacementResult& run, std::string& error) {
             db::Transaction undo = batch.unit();
             TRoomCrc at;
             at.FCode = step->fromCell.empty() ? step->toCell : step->fromCell;
-            // Only the run's own change is taken back: a cell the user has changed since stops the undo.
+            // Only the run's own change is taken back: a cell the user has changed since stops the
+            // undo.
             const bool placed = cells.LoadCell(at) && at.FPlaced;
             if (step->fromCell.empty() ? !placed || at.FCrcTaskCode != step->taskCode : placed)
                 throw db::Error("课表单元 " + at.FCode + " 已被改动，无法撤销自动排课");
             TCrcTaskRemain task;
             std::string message;
             if (step->fromCell.empty()) {
-                if (engine.RemoveTask(at, task, message) != PlacementOutcome::Done) throw db::Error(message);
+                if (engine.RemoveTask(at, task, message) != PlacementOutcome::Done)
+                    throw db::Error(message);
                 writeLog("Delete", task.FCode, at, message);
             } else {
                 task.FCode = step->taskCode;
@@ -251,8 +269,8 @@ bool TAutoPlacement::Undo(const TAutoPlacementResult& run, std::string& error) {
         for (const auto& before : run.touchedCells) {
             TRoomCrc now;
             now.FCode = before.FCode;
-            if (cells.LoadCell(now) && now.FPlaced == before.FPlaced && now.FCrcTaskCode == before.FCrcTaskCode &&
-                !cells.SaveCell(before))
+            if (cells.LoadCell(now) && now.FPlaced == before.FPlaced &&
+                now.FCrcTaskCode == before.FCrcTaskCode && !cells.SaveCell(before))
                 throw db::Error("教室课表单元无法保存：" + before.FCode);
         }
         tx.commit();

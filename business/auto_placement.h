@@ -44,9 +44,9 @@ struct TAutoPlacementResult {
     int refused = 0;    // lessons the engine would not take where the search put them
     int hardBefore = 0, softBefore = 0;  // the timetable's score before the run
     int hardAfter = 0, softAfter = 0;    // and after it, as written
-    bool stopped = false;  // by the caller
-    std::string error;     // what ended the run early; its unfinished batch is not kept
-    std::vector<TAutoStep> steps;        // the kept steps, in order
+    bool stopped = false;                // by the caller
+    std::string error;             // what ended the run early; its unfinished batch is not kept
+    std::vector<TAutoStep> steps;  // the kept steps, in order
     std::vector<TRoomCrc> touchedCells;  // the cells it changed, as they were before
 };
 

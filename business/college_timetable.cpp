@@ -16,7 +16,8 @@ constexpr int kDays = 7;
 constexpr int kMostMinDays = 5;
 
 bool endsWith(const std::string& text, const std::string& tail) {
-    return text.size() > tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
+    return text.size() > tail.size() &&
+           text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
 }
 
 std::string trimmed(const std::string& text) {
@@ -31,7 +32,8 @@ int indexOf(std::map<std::string, int>& index, const std::string& value) {
 }
 
 void addUnique(std::vector<int>& list, int value) {
-    if (value >= 0 && std::find(list.begin(), list.end(), value) == list.end()) list.push_back(value);
+    if (value >= 0 && std::find(list.begin(), list.end(), value) == list.end())
+        list.push_back(value);
 }
 
 }  // namespace
@@ -52,7 +54,8 @@ bool PeriodPlace(const std::string& name, int& day, int& lesson) {
     return false;
 }
 
-TCollegeTimetable LoadCollegeTimetable(db::Connection& connection, const std::string& undecidedTeacher) {
+TCollegeTimetable LoadCollegeTimetable(db::Connection& connection,
+                                       const std::string& undecidedTeacher) {
     TCollegeTimetable college;
     TTimetableProblem& problem = college.problem;
     problem.days = kDays;
@@ -65,9 +68,10 @@ TCollegeTimetable LoadCollegeTimetable(db::Connection& connection, const std::st
     std::set<std::pair<int, int>> taken;
     int strays = 0;
     for (const auto& p : allPeriods) {
-        const bool meets = std::any_of(allPeriods.begin(), allPeriods.end(), [&](const auto& other) {
-            return endsWith(other.name, p.name) || endsWith(p.name, other.name);
-        });
+        const bool meets =
+            std::any_of(allPeriods.begin(), allPeriods.end(), [&](const auto& other) {
+                return endsWith(other.name, p.name) || endsWith(p.name, other.name);
+            });
         if (meets) {
             college.periodsLeftOut.push_back(p.code);
             continue;
@@ -105,7 +109,8 @@ TCollegeTimetable LoadCollegeTimetable(db::Connection& connection, const std::st
     q.open("SELECT 班号, 班级 FROM Class ORDER BY ID");
     for (q.first(); !q.eof(); q.next()) {
         const int c = indexOf(classByCode, q.field(0).asText());
-        if (c == static_cast<int>(problem.classes.size())) problem.classes.push_back({q.field(1).asText(), {}});
+        if (c == static_cast<int>(problem.classes.size()))
+            problem.classes.push_back({q.field(1).asText(), {}});
         classByName.try_emplace(q.field(1).asText(), c);
     }
 
@@ -114,16 +119,19 @@ TCollegeTimetable LoadCollegeTimetable(db::Connection& connection, const std::st
     std::vector<int> open;
     // A file the system update has not seen yet has no wishes and no fewest days.
     const bool updated = connection.hasObject("TeacherNoTime");
-    q.open(std::string("SELECT v.编号, v.主讲教师, v.教工号, v.排课班, v.已排节 + v.待排节, v.待排节, v.教室要求, "
+    q.open(std::string("SELECT v.编号, v.主讲教师, v.教工号, v.排课班, v.已排节 + v.待排节, "
+                       "v.待排节, v.教室要求, "
                        "v.排课人数, ") +
-           (updated ? "t.最少天数" : "0") + " FROM vCrcTask v JOIN CrcTask t ON t.ID = v.ID ORDER BY v.ID");
+           (updated ? "t.最少天数" : "0") +
+           " FROM vCrcTask v JOIN CrcTask t ON t.ID = v.ID ORDER BY v.ID");
     for (q.first(); !q.eof(); q.next()) {
         TTimetableProblem::Task task;
         task.name = q.field(0).asText();
         const std::string teacher = q.field(1).asText();
         if (!teacher.empty() && !engine.IsUndecided(teacher)) {
             task.teacher = indexOf(teacherByName, teacher);
-            if (task.teacher == static_cast<int>(problem.teachers.size())) problem.teachers.push_back({teacher, {}});
+            if (task.teacher == static_cast<int>(problem.teachers.size()))
+                problem.teachers.push_back({teacher, {}});
             teacherByCode.try_emplace(q.field(2).asText(), task.teacher);
         }
         const auto group = classByName.find(q.field(3).asText());
@@ -137,10 +145,12 @@ TCollegeTimetable LoadCollegeTimetable(db::Connection& connection, const std::st
         if (request.empty()) {
             for (const auto& [type, kind] : kindIndex)
                 if (RoomFits("", type)) task.roomKinds.push_back(kind);
-            if (task.roomKinds.empty()) task.roomKinds.push_back(static_cast<int>(kindIndex.size()));  // none has it
+            if (task.roomKinds.empty())
+                task.roomKinds.push_back(static_cast<int>(kindIndex.size()));  // none has it
         } else {
             const auto kind = kindIndex.find(request);
-            task.roomKinds.push_back(kind != kindIndex.end() ? kind->second : static_cast<int>(kindIndex.size()));
+            task.roomKinds.push_back(kind != kindIndex.end() ? kind->second
+                                                             : static_cast<int>(kindIndex.size()));
         }
         taskIndex.emplace(task.name, static_cast<int>(problem.tasks.size()));
         college.taskCodes.push_back(task.name);
@@ -209,22 +219,28 @@ TCollegeTimetable LoadCollegeTimetable(db::Connection& connection, const std::st
             if (owner != owners.end()) add(owner->second, q.field(1).asText());
         }
     };
-    readWishes("SELECT 教工号, 节时 FROM TeacherNoTime ORDER BY ID", teacherByCode, [&](int t, const std::string& p) {
-        addUnique(problem.teachers[t].forbiddenPeriods, periodOf(p));
-    });
-    readWishes("SELECT 班号, 节时 FROM ClassNoTime ORDER BY ID", classByCode, [&](int c, const std::string& p) {
-        addUnique(problem.classes[c].forbiddenPeriods, periodOf(p));
-    });
-    readWishes("SELECT 教室, 节时 FROM RoomNoTime ORDER BY ID", roomIndex, [&](int r, const std::string& p) {
-        addUnique(problem.rooms[r].forbiddenPeriods, periodOf(p));
-    });
-    readWishes("SELECT 排课任务编号, 节时 FROM TaskNoTime ORDER BY ID", taskIndex, [&](int t, const std::string& p) {
-        addUnique(problem.tasks[t].forbiddenPeriods, periodOf(p));
-    });
-    readWishes("SELECT 排课任务编号, 教室 FROM TaskNoRoom ORDER BY ID", taskIndex, [&](int t, const std::string& r) {
-        const auto room = roomIndex.find(r);
-        if (room != roomIndex.end()) addUnique(problem.tasks[t].forbiddenRooms, room->second);
-    });
+    readWishes("SELECT 教工号, 节时 FROM TeacherNoTime ORDER BY ID", teacherByCode,
+               [&](int t, const std::string& p) {
+                   addUnique(problem.teachers[t].forbiddenPeriods, periodOf(p));
+               });
+    readWishes("SELECT 班号, 节时 FROM ClassNoTime ORDER BY ID", classByCode,
+               [&](int c, const std::string& p) {
+                   addUnique(problem.classes[c].forbiddenPeriods, periodOf(p));
+               });
+    readWishes("SELECT 教室, 节时 FROM RoomNoTime ORDER BY ID", roomIndex,
+               [&](int r, const std::string& p) {
+                   addUnique(problem.rooms[r].forbiddenPeriods, periodOf(p));
+               });
+    readWishes("SELECT 排课任务编号, 节时 FROM TaskNoTime ORDER BY ID", taskIndex,
+               [&](int t, const std::string& p) {
+                   addUnique(problem.tasks[t].forbiddenPeriods, periodOf(p));
+               });
+    readWishes("SELECT 排课任务编号, 教室 FROM TaskNoRoom ORDER BY ID", taskIndex,
+               [&](int t, const std::string& r) {
+                   const auto room = roomIndex.find(r);
+                   if (room != roomIndex.end())
+                       addUnique(problem.tasks[t].forbiddenRooms, room->second);
+               });
     return college;
 }
 

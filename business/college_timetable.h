@@ -41,6 +41,7 @@ bool PeriodPlace(const std::string& name, int& day, int& lesson);
 
 // Reads the whole timetable of the open file. `undecidedTeacher`: the placeholder
 // teacher's name, never tested, as the engine does.
-TCollegeTimetable LoadCollegeTimetable(db::Connection& connection, const std::string& undecidedTeacher);
+TCollegeTimetable LoadCollegeTimetable(db::Connection& connection,
+                                       const std::string& undecidedTeacher);
 
 }  // namespace business

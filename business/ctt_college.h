@@ -17,7 +17,8 @@ void WriteCttCollege(const TCttInstance& instance, const std::string& path);
 
 // One line `course room day period` per placed lesson of the open file, day and period
 // counted from 0 as the period names give them ("一12D": 0 0).
-void WriteCollegeCttSolution(db::Connection& connection, const std::string& undecidedTeacher, std::ostream& out);
+void WriteCollegeCttSolution(db::Connection& connection, const std::string& undecidedTeacher,
+                             std::ostream& out);
 
 // The name of the period at that day and lesson of the day (both from 0): "一12D", "一12S",
 // "一34D", … Throws std::invalid_argument past Sunday or past the tenth lesson.

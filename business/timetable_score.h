@@ -28,9 +28,11 @@ struct TTimetableScore {
 };
 
 // The places of an evaluation of the college's timetable, in words.
-std::vector<TScorePlace> DescribeCostPlaces(const TCollegeTimetable& college, const TTimetableCost& cost);
+std::vector<TScorePlace> DescribeCostPlaces(const TCollegeTimetable& college,
+                                            const TTimetableCost& cost);
 
 // Reads and scores the timetable of the open file.
-TTimetableScore ScoreCollegeTimetable(db::Connection& connection, const std::string& undecidedTeacher);
+TTimetableScore ScoreCollegeTimetable(db::Connection& connection,
+                                      const std::string& undecidedTeacher);
 
 }  // namespace business

@@ -15,7 +15,8 @@ int importCttCommand(const Args& args) {
     const auto instance = business::ReadCttInstanceFile(args[0]);
     business::WriteCttCollege(instance, args[1]);
     std::cout << "created " << args[1] << ": " << instance.problem.tasks.size() << " 课程, "
-              << instance.problem.rooms.size() << " 教室, " << instance.problem.classes.size() << " 课程组\n";
+              << instance.problem.rooms.size() << " 教室, " << instance.problem.classes.size()
+              << " 课程组\n";
     return 0;
 }
 

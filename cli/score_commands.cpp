@@ -21,17 +21,19 @@ int scoreCommand(const Args& args) {
     openFile(connection, args[0]);
     const business::TCurrentTerm term(connection);
     const auto score = business::ScoreCollegeTimetable(connection, term.FUndecidedTeacher);
-    std::cout << "硬冲突 " << score.cost.Hard() << "\t软代价 " << score.cost.Soft() << "\t课节 " << score.lessons << '\n';
+    std::cout << "硬冲突 " << score.cost.Hard() << "\t软代价 " << score.cost.Soft() << "\t课节 "
+              << score.lessons << '\n';
     for (int part = 0; part < business::kCostParts; ++part) {
         const auto p = static_cast<business::TCostPart>(part);
-        std::cout << (part < business::kFirstSoftPart ? "硬\t" : "软\t") << business::CostPartTitle(p) << '\t'
-                  << score.cost.part(p) << '\n';
+        std::cout << (part < business::kFirstSoftPart ? "硬\t" : "软\t")
+                  << business::CostPartTitle(p) << '\t' << score.cost.part(p) << '\n';
     }
     const std::size_t shown = std::min(kWorstShown, score.places.size());
     if (shown > 0) std::cout << "最差的 " << shown << " 处:\n";
     for (std::size_t i = 0; i < shown; ++i) {
         const auto& place = score.places[i];
-        std::cout << place.cost << '\t' << place.text << '\t' << place.room << '\t' << place.period << '\n';
+        std::cout << place.cost << '\t' << place.text << '\t' << place.room << '\t' << place.period
+                  << '\n';
     }
     return score.cost.Hard() > 0 ? 4 : 0;
 }

@@ -18,7 +18,8 @@ TEST(CttCollegeTest, PeriodNamesFollowTheLessonsOfTheDay) {
     const struct {
         int day, lesson;
         const char* name;
-    } cases[] = {{0, 0, "一12D"}, {0, 1, "一12S"}, {2, 2, "三34D"}, {4, 5, "五56S"}, {6, 9, "日910S"}};
+    } cases[] = {
+        {0, 0, "一12D"}, {0, 1, "一12S"}, {2, 2, "三34D"}, {4, 5, "五56S"}, {6, 9, "日910S"}};
     for (const auto& c : cases) {
         EXPECT_EQ(business::CttPeriodName(c.day, c.lesson), c.name);
         int day = -1, lesson = -1;
@@ -43,7 +44,9 @@ TEST_P(CttCollegeAgreementTest, TheScoreIsTheCompetitionsCost) {
 
     // Nothing placed yet: every lecture open, every course short of its days.
     const auto empty = business::ScoreCollegeTimetable(c, "待定");
-    EXPECT_EQ(empty.cost.parts, business::EvaluateTimetable(instance.problem, business::UnplacedTimetable(instance.problem)).parts);
+    EXPECT_EQ(empty.cost.parts, business::EvaluateTimetable(
+                                    instance.problem, business::UnplacedTimetable(instance.problem))
+                                    .parts);
 
     business::TAutoPlacement placement(c, "待定", "");
     business::TAutoPlacementOptions options;
@@ -59,12 +62,16 @@ TEST_P(CttCollegeAgreementTest, TheScoreIsTheCompetitionsCost) {
     const auto published = business::EvaluateTimetable(instance.problem, timetable);
     const auto ours = business::ScoreCollegeTimetable(c, "待定");
     for (int part = 0; part < business::kCostParts; ++part)
-        EXPECT_EQ(ours.cost.parts[part], published.parts[part]) << business::CostPartName(business::TCostPart(part));
+        EXPECT_EQ(ours.cost.parts[part], published.parts[part])
+            << business::CostPartName(business::TCostPart(part));
     EXPECT_EQ(ours.cost.Soft(), run.softAfter);
     EXPECT_EQ(published.Hard(), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Instances, CttCollegeAgreementTest, ::testing::Values("toy.ectt", "comp01.ctt"),
-                         [](const auto& info) { return std::string(info.param).substr(0, std::string(info.param).find('.')); });
+INSTANTIATE_TEST_SUITE_P(
+    Instances, CttCollegeAgreementTest, ::testing::Values("toy.ectt", "comp01.ctt"),
+    [](const auto& info) {
+        return std::string(info.param).substr(0, std::string(info.param).find('.'));
+    });
 
 }  // namespace

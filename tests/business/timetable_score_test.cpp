@@ -44,9 +44,9 @@ struct Lesson {
 struct Case {
     const char* name;
     std::vector<Lesson> lessons;
-    const char* wishes;                 // SQL
-    std::map<TCostPart, int> parts;     // the parts not listed are 0
-    std::vector<std::string> texts;     // among the places' texts
+    const char* wishes;              // SQL
+    std::map<TCostPart, int> parts;  // the parts not listed are 0
+    std::vector<std::string> texts;  // among the places' texts
 };
 
 const std::vector<Case> kCases = {
@@ -58,7 +58,11 @@ const std::vector<Case> kCases = {
     // 24软件1班 has lessons in 一12D and 一34D with none between: both isolated; 二12D and
     // 二12S are together. 24软件2班 has 一12S and 一34D together, and 二12S alone.
     {"a sound timetable: only seats and isolated lessons cost",
-     {{"1001", "R1", "P1"}, {"1001", "R1", "P4"}, {"1002", "R2", "P2"}, {"1003", "R3", "P3"}, {"1003", "R3", "P5"}},
+     {{"1001", "R1", "P1"},
+      {"1001", "R1", "P4"},
+      {"1002", "R2", "P2"},
+      {"1003", "R3", "P3"},
+      {"1003", "R3", "P5"}},
      "",
      {{TCostPart::RoomCapacity, 5 + 5}, {TCostPart::IsolatedLesson, 2 * 3}},
      {"24软件1班 周一 孤立一节", "24软件2班 周二 孤立一节", "1001 在 一教101 超出座位 5 人"}},
@@ -67,7 +71,11 @@ const std::vector<Case> kCases = {
     // falls on one day of two; 1002 is in an ordinary room; 1003 has 10 students too many
     // in 一教101; 1001 and 1003 use two rooms each.
     {"clashes, rooms of the wrong kind, too small and too many, too few days",
-     {{"1001", "R2", "P1"}, {"1001", "R3", "P2"}, {"1002", "R1", "P1"}, {"1003", "R3", "P1"}, {"1003", "R1", "P2"}},
+     {{"1001", "R2", "P1"},
+      {"1001", "R3", "P2"},
+      {"1002", "R1", "P1"},
+      {"1003", "R3", "P1"},
+      {"1003", "R1", "P2"}},
      "",
      {{TCostPart::TeacherClash, 1},
       {TCostPart::ClassClash, 3},
@@ -75,8 +83,8 @@ const std::vector<Case> kCases = {
       {TCostPart::RoomKind, 10 + 10},
       {TCostPart::RoomStability, 1 + 1},
       {TCostPart::MinWorkingDays, 5}},
-     {"李娜 一12D 同时有 2 节", "24软件1班 一12S 同时有 2 节", "1003 用了 2 个教室", "1001 在 机房1 教室类型不符",
-      "1001 只排在 1 天，应至少 2 天"}},
+     {"李娜 一12D 同时有 2 节", "24软件1班 一12S 同时有 2 节", "1003 用了 2 个教室",
+      "1001 在 机房1 教室类型不符", "1001 只排在 1 天，应至少 2 天"}},
     {"every kind of wish broken, a period left",
      {{"1001", "R1", "P4"}, {"1002", "R2", "P2"}, {"1003", "R3", "P5"}, {"1003", "R1", "P3"}},
      R"(INSERT INTO TeacherNoTime (教工号, 节时) VALUES ('T1', 'P4');
@@ -94,8 +102,8 @@ const std::vector<Case> kCases = {
       {TCostPart::RoomStability, 1},
       {TCostPart::MinWorkingDays, 5},
       {TCostPart::IsolatedLesson, 2 + 2}},
-     {"张伟 二12D 不可排，却排了 1001", "24软件2班 一34D 不可排，却排了 1003", "一教102 二12S 不可排，却排了 1003",
-      "1002 不可排在 一12S", "1003 不可用 一教101"}},
+     {"张伟 二12D 不可排，却排了 1001", "24软件2班 一34D 不可排，却排了 1003",
+      "一教102 二12S 不可排，却排了 1003", "1002 不可排在 一12S", "1003 不可用 一教101"}},
     // Both lessons of 1003 in 一34D: the task, its teacher and each class twice there.
     {"one task twice in a period",
      {{"1003", "R3", "P3"}, {"1003", "R1", "P3"}},
@@ -111,7 +119,9 @@ const std::vector<Case> kCases = {
      {"1003 一34D 同时有 2 节"}},
 };
 
-void PrintTo(const Case& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const Case& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class TimetableScoreTest : public ::testing::TestWithParam<Case> {};
 
@@ -122,15 +132,18 @@ TEST_P(TimetableScoreTest, EveryPartIsTheHandCountedNumber) {
     db.executeScript(kCollege);
     if (*c.wishes) db.executeScript(c.wishes);
     for (const auto& lesson : c.lessons) {
-        db.execute("UPDATE Curriculum SET 是否已排 = 1, 排课任务编号 = ? WHERE 教室 = ? AND 节时 = ?",
-                   {lesson.task, lesson.room, lesson.period});
-        db.execute("UPDATE CrcTask SET 待排节 = 待排节 - 1, 已排节 = 已排节 + 1 WHERE 编号 = ?", {lesson.task});
+        db.execute(
+            "UPDATE Curriculum SET 是否已排 = 1, 排课任务编号 = ? WHERE 教室 = ? AND 节时 = ?",
+            {lesson.task, lesson.room, lesson.period});
+        db.execute("UPDATE CrcTask SET 待排节 = 待排节 - 1, 已排节 = 已排节 + 1 WHERE 编号 = ?",
+                   {lesson.task});
     }
     const auto score = business::ScoreCollegeTimetable(db, "待定");
     for (int part = 0; part < business::kCostParts; ++part) {
         const auto p = static_cast<TCostPart>(part);
         const auto expected = c.parts.find(p);
-        EXPECT_EQ(score.cost.part(p), expected == c.parts.end() ? 0 : expected->second) << business::CostPartName(p);
+        EXPECT_EQ(score.cost.part(p), expected == c.parts.end() ? 0 : expected->second)
+            << business::CostPartName(p);
     }
     EXPECT_EQ(score.lessons, 5);
     for (const auto& text : c.texts) {
@@ -144,7 +157,8 @@ TEST_P(TimetableScoreTest, EveryPartIsTheHandCountedNumber) {
         const auto& b = score.places[i];
         const bool hardA = static_cast<int>(a.part) < business::kFirstSoftPart;
         const bool hardB = static_cast<int>(b.part) < business::kFirstSoftPart;
-        EXPECT_TRUE(hardA > hardB || (hardA == hardB && a.cost >= b.cost)) << a.text << " / " << b.text;
+        EXPECT_TRUE(hardA > hardB || (hardA == hardB && a.cost >= b.cost))
+            << a.text << " / " << b.text;
     }
 }
 
@@ -156,11 +170,14 @@ TEST(TimetableScorePlaceTest, AnIsolatedLessonShowsTheClassesCell) {
     testing_support::ScratchDatabase college;
     db::Connection& db = college.connection;
     db.executeScript(kCollege);
-    db.execute("UPDATE Curriculum SET 是否已排 = 1, 排课任务编号 = '1002' WHERE 教室 = 'R2' AND 节时 = 'P4'");
+    db.execute(
+        "UPDATE Curriculum SET 是否已排 = 1, 排课任务编号 = '1002' WHERE 教室 = 'R2' AND 节时 = "
+        "'P4'");
     db.execute("UPDATE CrcTask SET 待排节 = 0, 已排节 = 1 WHERE 编号 = '1002'");
     const auto score = business::ScoreCollegeTimetable(db, "待定");
-    const auto place = std::find_if(score.places.begin(), score.places.end(),
-                                    [](const auto& p) { return p.part == TCostPart::IsolatedLesson; });
+    const auto place = std::find_if(score.places.begin(), score.places.end(), [](const auto& p) {
+        return p.part == TCostPart::IsolatedLesson;
+    });
     ASSERT_NE(place, score.places.end());
     EXPECT_EQ(place->text, "24软件2班 周二 孤立一节");
     EXPECT_EQ(place->room, "机房1");
@@ -172,8 +189,9 @@ TEST(PeriodPlaceTest, DayAndLessonComeFromTheName) {
         const char* name;
         bool known;
         int day, lesson;
-    } const cases[] = {{"一12D", true, 0, 1}, {"一12S", true, 0, 2}, {"三34D", true, 2, 3}, {" 五78S ", true, 4, 8},
-                       {"日12D", true, 6, 1}, {"周一12D", false, 0, 0}, {"一X2D", false, 0, 0}, {"一12", false, 0, 0}};
+    } const cases[] = {{"一12D", true, 0, 1},   {"一12S", true, 0, 2}, {"三34D", true, 2, 3},
+                       {" 五78S ", true, 4, 8}, {"日12D", true, 6, 1}, {"周一12D", false, 0, 0},
+                       {"一X2D", false, 0, 0},  {"一12", false, 0, 0}};
     for (const auto& c : cases) {
         int day = -1, lesson = -1;
         EXPECT_EQ(business::PeriodPlace(c.name, day, lesson), c.known) << c.name;
@@ -199,7 +217,7 @@ TEST(CollegeTimetableTest, PeriodsWhoseNamesMeetAreLeftOut) {
     EXPECT_EQ(loaded.periodNames, (std::vector<std::string>{"一12S", "一34D", "二12D", "二12S"}));
     EXPECT_EQ(loaded.lessonsLeftOut, 1);
     EXPECT_EQ(loaded.problem.tasks[0].lessons, 1);  // its open period
-    EXPECT_EQ(loaded.problem.tasks[0].minDays, 2);   // of its two a week
+    EXPECT_EQ(loaded.problem.tasks[0].minDays, 2);  // of its two a week
     // The placeholder teacher is nobody: only 张伟 is a teacher.
     ASSERT_EQ(loaded.problem.teachers.size(), 1u);
     EXPECT_EQ(loaded.problem.teachers[0].name, "张伟");

@@ -29,7 +29,8 @@ TEST_F(ScoreCommandTest, TheScoreCountsWhatIsOpenAndARunClearsIt) {
     const CliRun before = cli({"score", file});
     EXPECT_EQ(before.exitCode, 4) << before.out;  // periods left are a hard violation
     const std::string open = cli({"query", file, "SELECT sum(待排节) FROM CrcTask"}).out;
-    EXPECT_EQ(std::to_string(figure(before.out, "待排节")), open.substr(open.find('\n') + 1, open.size() - open.find('\n') - 2));
+    EXPECT_EQ(std::to_string(figure(before.out, "待排节")),
+              open.substr(open.find('\n') + 1, open.size() - open.find('\n') - 2));
     EXPECT_NE(before.out.find("最差的 20 处:"), std::string::npos) << before.out;
     EXPECT_NE(before.out.find(" 待排 "), std::string::npos) << before.out;
 

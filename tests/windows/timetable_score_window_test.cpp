@@ -36,13 +36,16 @@ TEST(TimetableScoreWindowTest, TheMenuOpensTheScoreAndAPlaceShowsItsCell) {
 
     const auto expected = business::ScoreCollegeTimetable(program.connection(), "待定");
     EXPECT_EQ(DemoProgram::child<QLabel>(*window, "lblTotal").text(),
-              QStringLiteral("硬冲突 %1    软代价 %2").arg(expected.cost.Hard()).arg(expected.cost.Soft()));
+              QStringLiteral("硬冲突 %1    软代价 %2")
+                  .arg(expected.cost.Hard())
+                  .arg(expected.cost.Soft()));
     auto& parts = DemoProgram::child<QTableWidget>(*window, "lvParts");
     ASSERT_EQ(parts.rowCount(), business::kCostParts);
     for (int part = 0; part < business::kCostParts; ++part)
         EXPECT_EQ(parts.item(part, 3)->text().toInt(), expected.cost.parts[part]) << part;
     auto& places = DemoProgram::child<QTableWidget>(*window, "lvPlaces");
-    ASSERT_EQ(places.rowCount(), std::min<int>(TfrmTimetableScore::kPlacesShown, expected.places.size()));
+    ASSERT_EQ(places.rowCount(),
+              std::min<int>(TfrmTimetableScore::kPlacesShown, expected.places.size()));
     DemoProgram::saveScreenshot(*window, "timetable_score.png");
 
     // A place with a cell to show: the room timetable opens on it.

@@ -15,7 +15,9 @@ namespace windows::scheduling {
 
 namespace {
 
-QString q(const std::string& text) { return QString::fromStdString(text); }
+QString q(const std::string& text) {
+    return QString::fromStdString(text);
+}
 
 QTableWidget* table(QWidget* parent, const char* name, const QStringList& titles) {
     auto* t = new QTableWidget(0, titles.size(), parent);
@@ -38,12 +40,18 @@ void setRow(QTableWidget* t, int row, const QStringList& texts) {
 QString weightOf(business::TCostPart part) {
     using business::TCostPart;
     switch (part) {
-    case TCostPart::RoomCapacity: return QStringLiteral("每人 %1").arg(business::kCapacityWeight);
-    case TCostPart::MinWorkingDays: return QStringLiteral("每天 %1").arg(business::kMinDaysWeight);
-    case TCostPart::IsolatedLesson: return QStringLiteral("每节 %1").arg(business::kIsolatedWeight);
-    case TCostPart::RoomStability: return QStringLiteral("每个 %1").arg(business::kStabilityWeight);
-    case TCostPart::RoomKind: return QStringLiteral("每节 %1").arg(business::kRoomKindWeight);
-    default: return {};
+        case TCostPart::RoomCapacity:
+            return QStringLiteral("每人 %1").arg(business::kCapacityWeight);
+        case TCostPart::MinWorkingDays:
+            return QStringLiteral("每天 %1").arg(business::kMinDaysWeight);
+        case TCostPart::IsolatedLesson:
+            return QStringLiteral("每节 %1").arg(business::kIsolatedWeight);
+        case TCostPart::RoomStability:
+            return QStringLiteral("每个 %1").arg(business::kStabilityWeight);
+        case TCostPart::RoomKind:
+            return QStringLiteral("每节 %1").arg(business::kRoomKindWeight);
+        default:
+            return {};
     }
 }
 
@@ -61,10 +69,12 @@ TfrmTimetableScore::TfrmTimetableScore(Workspace& workspace, QWidget* parent)
     lblTotal->setFont(big);
     bbtnRefresh = new QPushButton(QStringLiteral("刷新&R"), this);
     bbtnRefresh->setObjectName("bbtnRefresh");
-    lvParts = table(this, "lvParts", {QStringLiteral("项目"), QStringLiteral("类别"), QStringLiteral("权重"),
-                                      QStringLiteral("数值")});
-    lvPlaces = table(this, "lvPlaces", {QStringLiteral("代价"), QStringLiteral("位置"), QStringLiteral("教室"),
-                                        QStringLiteral("节时")});
+    lvParts = table(this, "lvParts",
+                    {QStringLiteral("项目"), QStringLiteral("类别"), QStringLiteral("权重"),
+                     QStringLiteral("数值")});
+    lvPlaces = table(this, "lvPlaces",
+                     {QStringLiteral("代价"), QStringLiteral("位置"), QStringLiteral("教室"),
+                      QStringLiteral("节时")});
     lvPlaces->setToolTip(QStringLiteral("双击在排课窗口中显示"));
     spMain = new QLabel(this);
     spMain->setObjectName("spMain");
@@ -81,7 +91,8 @@ TfrmTimetableScore::TfrmTimetableScore(Workspace& workspace, QWidget* parent)
     layout->addLayout(lists, 1);
     layout->addWidget(spMain);
     connect(bbtnRefresh, &QPushButton::clicked, this, &TfrmTimetableScore::bbtnRefreshClick);
-    connect(lvPlaces, &QTableWidget::cellDoubleClicked, this, [this](int row, int) { lvPlacesDblClick(row); });
+    connect(lvPlaces, &QTableWidget::cellDoubleClicked, this,
+            [this](int row, int) { lvPlacesDblClick(row); });
     resize(900, 520);
 }
 
@@ -95,7 +106,8 @@ void TfrmTimetableScore::bbtnRefreshClick() {
     lvParts->setRowCount(0);
     lvPlaces->setRowCount(0);
     try {
-        score_ = business::ScoreCollegeTimetable(workspace_.connection(), workspace_.currentTerm().FUndecidedTeacher);
+        score_ = business::ScoreCollegeTimetable(workspace_.connection(),
+                                                 workspace_.currentTerm().FUndecidedTeacher);
     } catch (const std::exception& e) {
         score_ = {};
         lblTotal->clear();
@@ -103,24 +115,27 @@ void TfrmTimetableScore::bbtnRefreshClick() {
         workspace_.dialogs().error(this, widgets::kMessageTitle, q(e.what()));
         return;
     }
-    lblTotal->setText(QStringLiteral("硬冲突 %1    软代价 %2").arg(score_.cost.Hard()).arg(score_.cost.Soft()));
+    lblTotal->setText(
+        QStringLiteral("硬冲突 %1    软代价 %2").arg(score_.cost.Hard()).arg(score_.cost.Soft()));
     lvParts->setRowCount(business::kCostParts);
     for (int part = 0; part < business::kCostParts; ++part) {
         const auto p = static_cast<business::TCostPart>(part);
         setRow(lvParts, part,
                {QString::fromUtf8(business::CostPartTitle(p)),
-                part < business::kFirstSoftPart ? QStringLiteral("硬") : QStringLiteral("软"), weightOf(p),
-                QString::number(score_.cost.part(p))});
+                part < business::kFirstSoftPart ? QStringLiteral("硬") : QStringLiteral("软"),
+                weightOf(p), QString::number(score_.cost.part(p))});
     }
     const int shown = std::min(kPlacesShown, static_cast<int>(score_.places.size()));
     lvPlaces->setRowCount(shown);
     for (int row = 0; row < shown; ++row) {
         const auto& place = score_.places[row];
-        setRow(lvPlaces, row, {QString::number(place.cost), q(place.text), q(place.room), q(place.period)});
+        setRow(lvPlaces, row,
+               {QString::number(place.cost), q(place.text), q(place.room), q(place.period)});
     }
     lvParts->resizeColumnsToContents();
     lvPlaces->resizeColumnsToContents();
-    spMain->setText(QStringLiteral("共 %1 节课，%2 处有代价").arg(score_.lessons).arg(score_.places.size()));
+    spMain->setText(
+        QStringLiteral("共 %1 节课，%2 处有代价").arg(score_.lessons).arg(score_.places.size()));
 }
 
 void TfrmTimetableScore::lvPlacesDblClick(int row) {
