@@ -105,6 +105,8 @@ TCollegeTimetable LoadCollegeTimetable(db::Connection& connection,
     // Teachers by name, as the engine tests them; the placeholder is none.
     TCrcDBProcess engine(connection, undecidedTeacher);
     std::map<std::string, int> teacherByName, teacherByCode;
+    // The engine keeps a wish of the placeholder teacher too: for each of its tasks alone.
+    std::multimap<std::string, int> untestedTeacherTasks;
     std::map<std::string, int> classByCode, classByName;
     q.open("SELECT 班号, 班级 FROM Class ORDER BY ID");
     for (q.first(); !q.eof(); q.next()) {
@@ -133,6 +135,9 @@ TCollegeTimetable LoadCollegeTimetable(db::Connection& connection,
             if (task.teacher == static_cast<int>(problem.teachers.size()))
                 problem.teachers.push_back({teacher, {}});
             teacherByCode.try_emplace(q.field(2).asText(), task.teacher);
+        } else {
+            untestedTeacherTasks.emplace(q.field(2).asText(),
+                                         static_cast<int>(problem.tasks.size()));
         }
         const auto group = classByName.find(q.field(3).asText());
         if (group != classByName.end()) task.classes.push_back(group->second);
@@ -219,10 +224,17 @@ TCollegeTimetable LoadCollegeTimetable(db::Connection& connection,
             if (owner != owners.end()) add(owner->second, q.field(1).asText());
         }
     };
-    readWishes("SELECT 教工号, 节时 FROM TeacherNoTime ORDER BY ID", teacherByCode,
-               [&](int t, const std::string& p) {
-                   addUnique(problem.teachers[t].forbiddenPeriods, periodOf(p));
-               });
+    q.open("SELECT 教工号, 节时 FROM TeacherNoTime ORDER BY ID");
+    for (q.first(); !q.eof(); q.next()) {
+        const std::string code = q.field(0).asText();
+        const int period = periodOf(q.field(1).asText());
+        const auto teacher = teacherByCode.find(code);
+        if (teacher != teacherByCode.end())
+            addUnique(problem.teachers[teacher->second].forbiddenPeriods, period);
+        const auto [first, last] = untestedTeacherTasks.equal_range(code);
+        for (auto task = first; task != last; ++task)
+            addUnique(problem.tasks[task->second].forbiddenPeriods, period);
+    }
     readWishes("SELECT 班号, 节时 FROM ClassNoTime ORDER BY ID", classByCode,
                [&](int c, const std::string& p) {
                    addUnique(problem.classes[c].forbiddenPeriods, periodOf(p));

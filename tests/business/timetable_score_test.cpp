@@ -203,7 +203,7 @@ TEST(PeriodPlaceTest, DayAndLessonComeFromTheName) {
 
 // The engine takes 一12D to meet 周一12D; neither is the search's, and the lesson already in
 // 周一12D stays out of the timetable instead of sharing a period with 一12D's.
-TEST(CollegeTimetableTest, PeriodsWhoseNamesMeetAreLeftOut) {
+TEST(CollegeTimetableTest, PeriodsWhoseNamesMeetAreLeftOutAndThePlaceholderIsNoTeacher) {
     testing_support::ScratchDatabase college;
     db::Connection& db = college.connection;
     db.executeScript(kCollege);
@@ -211,7 +211,8 @@ TEST(CollegeTimetableTest, PeriodsWhoseNamesMeetAreLeftOut) {
         INSERT INTO Period (编号, 节时) VALUES ('P6', '周一12D');
         INSERT INTO Curriculum (编号, 教室, 节时, 是否已排, 排课任务编号) VALUES ('c99', 'R1', 'P6', 1, '1001');
         UPDATE CrcTask SET 待排节 = 1, 已排节 = 1 WHERE 编号 = '1001';
-        UPDATE Teacher SET 姓名 = '待定' WHERE 教工号 = 'T2';)");
+        UPDATE Teacher SET 姓名 = '待定' WHERE 教工号 = 'T2';
+        INSERT INTO TeacherNoTime (教工号, 节时) VALUES ('T2', 'P2');)");
     const auto loaded = business::LoadCollegeTimetable(db, "待定");
     EXPECT_EQ(loaded.periodsLeftOut, (std::vector<std::string>{"P1", "P6"}));
     EXPECT_EQ(loaded.periodNames, (std::vector<std::string>{"一12S", "一34D", "二12D", "二12S"}));
@@ -222,6 +223,11 @@ TEST(CollegeTimetableTest, PeriodsWhoseNamesMeetAreLeftOut) {
     ASSERT_EQ(loaded.problem.teachers.size(), 1u);
     EXPECT_EQ(loaded.problem.teachers[0].name, "张伟");
     EXPECT_EQ(loaded.problem.tasks[1].teacher, -1);
+    // As the engine keeps the placeholder's wishes, each of its tasks keeps them (一12S is
+    // the first period left).
+    EXPECT_EQ(loaded.problem.tasks[1].forbiddenPeriods, std::vector<int>{0});
+    EXPECT_EQ(loaded.problem.tasks[2].forbiddenPeriods, std::vector<int>{0});
+    EXPECT_EQ(loaded.problem.tasks[0].forbiddenPeriods, std::vector<int>{});
     // 1003's classes are those of its course-plan tasks; its teaching group names no class.
     EXPECT_EQ(loaded.problem.tasks[2].classes, (std::vector<int>{0, 1}));
 }
