@@ -156,6 +156,7 @@ void TfrmMain::buildMenu() {
     QMenu* operate = mmCc->addMenu(QStringLiteral("操作(&O)"));
     addWindowEntry(operate, QStringLiteral("排课"), "frmRoomCrc", false);
     addWindowEntry(operate, QStringLiteral("查错"), "frmCheckCrc", true);
+    addWindowEntry(operate, QStringLiteral("课表质量"), "frmTimetableScore", false);
     addWindowEntry(operate, QStringLiteral("开课更新"), "frmCoursePlanTask", true);
     QMenu* other = mmCc->addMenu(QStringLiteral("其它(&H)"));
     QAction* N10 = other->addAction(QStringLiteral("数据库"));

@@ -10,6 +10,7 @@
 #include "windows/scheduling/operate_record_window.h"
 #include "windows/scheduling/room_timetable_window.h"
 #include "windows/scheduling/suggestion_window.h"
+#include "windows/scheduling/timetable_score_window.h"
 #include "windows/tools/course_import_window.h"
 #include "windows/tools/crcs_merge_window.h"
 #include "windows/tools/data_table_maintain_window.h"
@@ -44,6 +45,8 @@ void registerWindows(TfrmMain& main) {
                  [&main](QWidget* parent) { return new TfrmSuggestions(main, parent); });
     registry.add(Kind{"frmAutoPlace", Kind::Reuse::Single, Kind::Show::Normal, Kind::Errors::Shown},
                  [&main](QWidget* parent) { return new TfrmAutoPlace(main, parent); });
+    registry.add(Kind{"frmTimetableScore", Kind::Reuse::Single, Kind::Show::Normal, Kind::Errors::Shown},
+                 [&main](QWidget* parent) { return new windows::scheduling::TfrmTimetableScore(main, parent); });
     using windows::tools::TForm5;
     using windows::tools::TfrmCrcsMerge;
     using windows::tools::TfrmDataTableMaintain;

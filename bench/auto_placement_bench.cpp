@@ -1,10 +1,13 @@
 // The automatic placement against a plain first-fit pass, on the same timetables: the demo
 // college with every placement taken away, the demo as shipped, and the large college as
 // shipped. First fit puts each open period of each task, in code order, into the first free
-// cell (by period, then room) the engine accepts, minding no kind of room.
+// cell (by period, then room) the engine accepts, minding no kind of room. The automatic
+// placement searches for a fixed time; its counters say when every period was placed (to
+// the 100 ms of its progress) and the score before and after.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <map>
 
@@ -100,18 +103,35 @@ void report(benchmark::State& state, const Counts& counts) {
     state.counters["unfitting"] = counts.unfitting;
 }
 
+constexpr auto kSearchTime = std::chrono::seconds(20);
+
 void BM_AutoPlacement(benchmark::State& state, Start start) {
     Counts counts;
+    business::TAutoPlacementResult result;
+    double allPlacedAt = -1;
     for (auto _ : state) {
         state.PauseTiming();
         Copy copy(start);
         state.ResumeTiming();
         business::TAutoPlacement placement(copy.connection, "待定", "");
-        const auto result = placement.Run({});
+        business::TAutoPlacementOptions options;
+        options.timeLimit = kSearchTime;
+        const auto began = std::chrono::steady_clock::now();
+        allPlacedAt = -1;
+        result = placement.Run(options, [&](const business::TSolverProgress& now) {
+            if (allPlacedAt < 0 && now.placed == now.lessons)
+                allPlacedAt = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
+            return true;
+        });
         if (!result.error.empty()) state.SkipWithError(result.error.c_str());
         counts = {result.open, result.placed, result.unfitting};
     }
     report(state, counts);
+    state.counters["allPlacedAt_s"] = allPlacedAt;
+    state.counters["hardBefore"] = result.hardBefore;
+    state.counters["hardAfter"] = result.hardAfter;
+    state.counters["softBefore"] = result.softBefore;
+    state.counters["softAfter"] = result.softAfter;
 }
 
 void BM_FirstFit(benchmark::State& state, Start start) {
@@ -125,9 +145,9 @@ void BM_FirstFit(benchmark::State& state, Start start) {
     report(state, counts);
 }
 
-BENCHMARK_CAPTURE(BM_AutoPlacement, DemoEmptied, Start::DemoEmptied)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_CAPTURE(BM_AutoPlacement, DemoEmptied, Start::DemoEmptied)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK_CAPTURE(BM_FirstFit, DemoEmptied, Start::DemoEmptied)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK_CAPTURE(BM_AutoPlacement, Demo, Start::Demo)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_CAPTURE(BM_AutoPlacement, Demo, Start::Demo)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK_CAPTURE(BM_FirstFit, Demo, Start::Demo)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK_CAPTURE(BM_AutoPlacement, Large, Start::Large)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK_CAPTURE(BM_FirstFit, Large, Start::Large)->Unit(benchmark::kMillisecond)->Iterations(1);

@@ -1,103 +1,73 @@
 #include "business/auto_placement.h"
 
+#include <algorithm>
 #include <map>
-#include <memory>
 #include <optional>
-#include <queue>
 #include <set>
 
-#include "business/auto_placement_model.h"
+#include "business/college_timetable.h"
 #include "business/operation_log.h"
-#include "db/query.h"
+#include "business/placement_engine.h"
 #include "db/batch.h"
+#include "db/query.h"
 #include "db/transaction.h"
 
 namespace business {
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
 // Steps are committed together, a few at a time: one commit (and disk sync) per step would
-// cost more than choosing the steps, and a long write lock would keep other programs waiting.
+// cost more than the step, and a long write lock would keep other programs waiting.
 constexpr int kBatchSteps = 64;
 
-// One run's writes: each step whole with its log lines, the batches of steps, what they did
-// to the model, and the steps the file has kept so far.
+// One run's writes: each step whole with its log lines, in batches, and the steps and
+// cells the file has kept so far.
 class RunWriter {
 public:
-    RunWriter(db::Connection& connection, TCrcDBProcess& engine, TAutoPlacementModel& model,
+    RunWriter(db::Connection& connection, const std::string& undecidedTeacher,
               const std::string& person, TAutoPlacementResult& result)
-        : engine_(engine), model_(model), cells_(connection), log_(connection), person_(person), result_(result),
+        : engine_(connection, undecidedTeacher),
+          cells_(connection),
+          log_(connection),
+          person_(person),
+          result_(result),
           batch_(connection, kBatchSteps) {}
 
-    // Places a period of the task in the cell. False when the engine refuses it (the cell is
-    // not offered to that task again); an engine error throws.
-    bool place(TAutoPlacementModel::Task& task, int cell) {
-        remember(cell);
+    void remove(const std::string& taskCode, const std::string& cellCode) {
+        remember(cellCode);
         db::Transaction step = batch_.unit();
-        TCrcTaskRemain record;
-        record.FCode = task.record.FCode;
-        TRoomCrc target;
-        target.FCode = model_.cells[cell].place.cellCode;
-        std::string message;
-        const PlacementOutcome outcome = engine_.PlaceTask(record, target, message);
-        if (outcome == PlacementOutcome::Error) throw db::Error(message);
-        if (outcome != PlacementOutcome::Done) {
-            task.refused.insert(cell);
-            return false;
-        }
-        writeLog("Add", record.FCode, target, message);
-        step.commit();
-        model_.Occupy(cell, task.record.FCode, true);
-        --task.open;
-        pending_.push_back({task.record.FCode, "", target.FCode});
-        return true;
-    }
-
-    // Moves a period the run placed to a free cell. False when the engine refuses.
-    bool move(int from, int to) {
-        remember(to);
-        db::Transaction step = batch_.unit();
-        TRoomCrc leaving, arriving;
-        leaving.FCode = model_.cells[from].place.cellCode;
-        arriving.FCode = model_.cells[to].place.cellCode;
+        TRoomCrc cell;
+        cell.FCode = cellCode;
         TCrcTaskRemain task;
-        std::string removal, placement;
-        const PlacementOutcome outcome = engine_.MoveTask(leaving, arriving, task, removal, placement);
-        if (outcome == PlacementOutcome::Error) throw db::Error(placement.empty() ? removal : placement);
-        if (outcome != PlacementOutcome::Done) return false;
-        writeLog("Delete", task.FCode, leaving, removal);
-        writeLog("Add", task.FCode, arriving, placement);
+        std::string message;
+        if (engine_.RemoveTask(cell, task, message) != PlacementOutcome::Done)
+            throw db::Error(message);
+        writeLog("Delete", task.FCode, cell, message);
         step.commit();
-        const std::string code = model_.cells[from].task;
-        model_.Release(from);
-        model_.Occupy(to, code, true);
-        pending_.push_back({code, leaving.FCode, arriving.FCode});
-        ++result_.moves;
+        done({taskCode, cellCode, ""});
+    }
+
+    // False when the engine refuses; an engine error throws.
+    bool place(const std::string& taskCode, const std::string& cellCode) {
+        remember(cellCode);
+        db::Transaction step = batch_.unit();
+        TCrcTaskRemain task;
+        task.FCode = taskCode;
+        TRoomCrc cell;
+        cell.FCode = cellCode;
+        std::string message;
+        const PlacementOutcome outcome = engine_.PlaceTask(task, cell, message);
+        if (outcome == PlacementOutcome::Error) throw db::Error(message);
+        if (outcome != PlacementOutcome::Done) return false;
+        writeLog("Add", taskCode, cell, message);
+        step.commit();
+        done({taskCode, "", cellCode});
         return true;
     }
 
-    // Several steps kept whole or not at all (a repair's move and placement).
-    db::Transaction attempt() { return batch_.unit(); }
-
-    // A move its attempt did not keep, taken back from the model.
-    void forgetMove(int from, int to) {
-        const std::string code = model_.cells[to].task;
-        model_.Release(to);
-        model_.Occupy(from, code, true);
-        pending_.pop_back();
-        --result_.moves;
-    }
-
-    // True when it committed a batch: after a step when the batch is due, or now.
-    bool commitIfDue(bool now = false) {
-        if (now)
-            batch_.finish();
-        else if (!batch_.unitDone())
-            return false;
+    void finish() {
+        batch_.finish();
         keepPending();
-        return true;
     }
 
     // After an error: the steps before it stay, when the file still takes them.
@@ -106,14 +76,17 @@ public:
     }
 
 private:
+    void done(TAutoStep step) {
+        pending_.push_back(std::move(step));
+        if (batch_.unitDone()) keepPending();
+    }
     void keepPending() {
         result_.steps.insert(result_.steps.end(), pending_.begin(), pending_.end());
         pending_.clear();
         for (auto& cell : touching_) result_.touchedCells.push_back(std::move(cell));
         touching_.clear();
     }
-    void remember(int cell) {
-        const std::string& code = model_.cells[cell].place.cellCode;
+    void remember(const std::string& code) {
         if (!touched_.insert(code).second) return;
         TRoomCrc before;
         before.FCode = code;
@@ -126,8 +99,7 @@ private:
             throw db::Error("日记无法存入：" + log_.LastError());
     }
 
-    TCrcDBProcess& engine_;
-    TAutoPlacementModel& model_;
+    TCrcDBProcess engine_;
     TRoomCrcDBProcess cells_;
     TCCLog log_;
     std::string person_;
@@ -138,138 +110,120 @@ private:
     std::set<std::string> touched_;
 };
 
-struct Hardest {
-    int freedom;
-    int open;
-    std::string task;
-    bool operator>(const Hardest& other) const {
-        if (freedom != other.freedom) return freedom > other.freedom;
-        return open < other.open;  // more periods open first
+// Only the chosen tasks' open periods are the search's to place: the others' are dropped.
+void keepOnlyChosen(TCollegeTimetable& college, const std::vector<std::string>& chosen) {
+    if (chosen.empty()) return;
+    std::vector<char> keep(college.taskCodes.size());
+    for (std::size_t t = 0; t < keep.size(); ++t)
+        keep[t] = std::find(chosen.begin(), chosen.end(), college.taskCodes[t]) != chosen.end();
+    TTimetable lessons;
+    std::vector<std::string> cells;
+    for (std::size_t l = 0; l < college.timetable.size(); ++l) {
+        const TLesson& lesson = college.timetable[l];
+        if (lesson.period == -1 && !keep[lesson.task]) {
+            --college.problem.tasks[lesson.task].lessons;
+            continue;
+        }
+        lessons.push_back(lesson);
+        cells.push_back(college.lessonCells[l]);
     }
-};
+    college.timetable = std::move(lessons);
+    college.lessonCells = std::move(cells);
+}
+
+// Each task's cells in a timetable.
+std::vector<std::multiset<std::string>> cellsByTask(const TCollegeTimetable& college,
+                                                    const TTimetable& timetable) {
+    std::vector<std::multiset<std::string>> cells(college.taskCodes.size());
+    for (const auto& lesson : timetable)
+        if (lesson.period != -1)
+            cells[lesson.task].insert(college.cells.at({lesson.room, lesson.period}));
+    return cells;
+}
+
+std::vector<std::string> without(const std::multiset<std::string>& all,
+                                 const std::multiset<std::string>& some) {
+    std::vector<std::string> rest;
+    std::set_difference(all.begin(), all.end(), some.begin(), some.end(), std::back_inserter(rest));
+    return rest;
+}
 
 }  // namespace
 
-TAutoPlacement::TAutoPlacement(db::Connection& connection, std::string undecidedTeacher, std::string person)
-    : connection_(connection), undecidedTeacher_(std::move(undecidedTeacher)), person_(std::move(person)) {}
+TAutoPlacement::TAutoPlacement(db::Connection& connection, std::string undecidedTeacher,
+                               std::string person)
+    : connection_(connection),
+      undecidedTeacher_(std::move(undecidedTeacher)),
+      person_(std::move(person)) {}
 
-TAutoPlacementResult TAutoPlacement::Run(const TAutoPlacementOptions& options, const Progress& progress) {
+TAutoPlacementResult TAutoPlacement::Run(const TAutoPlacementOptions& options,
+                                         const Progress& progress) {
     TAutoPlacementResult result;
     std::optional<db::Transaction> dryRun;
     if (options.dryRun) dryRun.emplace(connection_);
-    TCrcDBProcess engine(connection_, undecidedTeacher_);
-    TAutoPlacementModel model(connection_, engine);
-    RunWriter writer(connection_, engine, model, person_, result);
 
-    std::vector<std::string> chosen;
-    for (const auto& [code, task] : model.tasks)
-        if (task.open > 0 && (options.taskCodes.empty() || std::find(options.taskCodes.begin(), options.taskCodes.end(),
-                                                                        code) != options.taskCodes.end()))
-            chosen.push_back(code);
-    for (const auto& code : chosen) result.open += model.tasks.at(code).open;
+    TCollegeTimetable college = LoadCollegeTimetable(connection_, undecidedTeacher_);
+    keepOnlyChosen(college, options.taskCodes);
+    std::vector<int> openAtStart(college.taskCodes.size());
+    for (const auto& lesson : college.timetable)
+        if (lesson.period == -1) ++openAtStart[lesson.task], ++result.open;
+    const TTimetableCost before = EvaluateTimetable(college.problem, college.timetable);
+    result.hardBefore = before.Hard();
+    result.softBefore = before.Soft();
 
-    const auto deadline = Clock::now() + options.timeLimit;
-    int placed = 0;
-    auto goOn = [&] {
-        if (!result.stopped && Clock::now() >= deadline) result.stopped = true;
-        return !result.stopped;
-    };
-    // The caller hears of progress when a batch is in the file, so that whatever it does
-    // meanwhile (a pause) holds no lock on the file.
-    auto checkpoint = [&](bool last = false) {
-        if (writer.commitIfDue(last) && progress && !progress(placed, result.open)) result.stopped = true;
-    };
-    auto placeBest = [&](TAutoPlacementModel::Task& task, bool fittingOnly) {
-        for (int cell : model.Candidates(task, fittingOnly))
-            if (writer.place(task, cell)) {
-                ++placed;
-                return true;
-            }
-        return false;
-    };
+    TSolverOptions search;
+    search.timeLimit = options.timeLimit;
+    search.seed = options.seed;
+    search.moveBudget = options.moveBudget;
+    search.moveFixed = options.moveFixed;
+    const TSolverResult found =
+        SolveTimetable(college.problem, college.timetable, search, progress);
+    result.stopped = found.stopped;
 
+    // The difference, task by task: the lessons of a task are alike, so only its cells count.
+    const auto from = cellsByTask(college, college.timetable);
+    const auto to = cellsByTask(college, found.timetable);
+    std::map<std::string, int> roomOfCell;
+    for (const auto& [place, code] : college.cells) roomOfCell.emplace(code, place.first);
+    RunWriter writer(connection_, undecidedTeacher_, person_, result);
     try {
-        // The greedy pass. A task's freedom is counted again when it comes up: it only shrinks
-        // as the timetable fills.
-        std::priority_queue<Hardest, std::vector<Hardest>, std::greater<>> queue;
-        for (const auto& code : chosen) {
-            const auto& task = model.tasks.at(code);
-            queue.push({model.Freedom(task), task.open, code});
-        }
-        std::vector<std::string> waiting;
-        while (!queue.empty() && goOn()) {
-            const Hardest next = queue.top();
-            queue.pop();
-            auto& task = model.tasks.at(next.task);
-            const int freedom = model.Freedom(task);
-            if (freedom == 0 || !placeBest(task, true)) {
-                waiting.push_back(next.task);
-                continue;
-            }
-            if (task.open > 0) queue.push({freedom - 1, task.open, next.task});
-            checkpoint();
-        }
-
-        // The repair: a lesson of this run in the way of a waiting period moves elsewhere.
-        for (const auto& code : waiting) {
-            auto& task = model.tasks.at(code);
-            while (task.open > 0 && goOn()) {
-                bool repaired = false;
-                for (int period = 0; period < static_cast<int>(model.periods.size()) && !repaired; ++period) {
-                    const std::set<int> blockers = model.Blockers(task, period);
-                    if (blockers.size() != 1 || !model.cells[*blockers.begin()].placedByRun) continue;
-                    const int blocker = *blockers.begin();
-                    auto& other = model.tasks.at(model.cells[blocker].task);
-                    for (int elsewhere : model.Candidates(other, true, blocker)) {
-                        if (elsewhere == blocker) continue;
-                        db::Transaction attempt = writer.attempt();
-                        if (!writer.move(blocker, elsewhere)) continue;
-                        const auto targets = model.Candidates(task, true);
-                        if (!targets.empty() && writer.place(task, targets.front())) {
-                            attempt.commit();
-                            ++placed;
-                            repaired = true;
-                            break;
-                        }
-                        writer.forgetMove(blocker, elsewhere);  // `attempt` takes it back from the file
-                        break;
-                    }
+        for (std::size_t t = 0; t < from.size(); ++t)
+            for (const auto& cell : without(from[t], to[t]))
+                writer.remove(college.taskCodes[t], cell);
+        for (std::size_t t = 0; t < from.size(); ++t) {
+            const auto& task = college.problem.tasks[t];
+            const int leaving = static_cast<int>(without(from[t], to[t]).size());
+            int arrived = 0;
+            for (const auto& cell : without(to[t], from[t])) {
+                if (!writer.place(college.taskCodes[t], cell)) {
+                    ++result.refused;
+                    continue;
                 }
-                if (!repaired) break;
-                checkpoint();
+                ++arrived;
+                const auto& room = college.problem.rooms[roomOfCell.at(cell)];
+                if (!RoomOfKind(task, room) || (room.capacity > 0 && room.capacity < task.students))
+                    ++result.unfitting;
             }
+            result.moves += std::min(leaving, arrived);
         }
-
-        // What is still open goes wherever the engine takes it.
-        for (const auto& code : chosen) {
-            auto& task = model.tasks.at(code);
-            while (task.open > 0 && goOn() && placeBest(task, false)) checkpoint();
-        }
-        checkpoint(true);
+        writer.finish();
     } catch (const std::exception& e) {
         result.error = e.what();
         writer.keepDone();
     }
 
     // As the file holds it: a batch that failed is not in it.
-    db::Query left(connection_);
-    left.open("SELECT 编号, 待排节 FROM CrcTask");
-    std::map<std::string, int> open;
-    for (left.first(); !left.eof(); left.next()) open[left.field(0).asText()] = static_cast<int>(left.field(1).asInteger());
-    for (const auto& code : chosen) result.placed += model.tasks.at(code).record.FPeriodsToPlace - open[code];
-    TRoomCrcDBProcess cells(connection_);
-    std::set<std::string> lessons;
-    for (const auto& step : result.steps) {
-        lessons.erase(step.fromCell);
-        lessons.insert(step.toCell);
-    }
-    for (const auto& code : lessons) {
-        const int cell = model.CellIndex(code);
-        const auto& task = model.tasks.at(model.cells[cell].task).record;
-        const auto& place = model.cells[cell].place;
-        if (!RoomFits(task.FRoomRequirement, place.roomType) || (place.seats > 0 && place.seats < task.FGroupSize))
-            ++result.unfitting;
-    }
+    const TCollegeTimetable after = LoadCollegeTimetable(connection_, undecidedTeacher_);
+    const TTimetableCost cost = EvaluateTimetable(after.problem, after.timetable);
+    result.hardAfter = cost.Hard();
+    result.softAfter = cost.Soft();
+    std::map<std::string, int> openNow;
+    for (const auto& lesson : after.timetable)
+        if (lesson.period == -1) ++openNow[after.taskCodes[lesson.task]];
+    for (std::size_t t = 0; t < openAtStart.size(); ++t)
+        if (openAtStart[t] > 0)
+            result.placed +=
+                openAtStart[t] - std::min(openAtStart[t], openNow[college.taskCodes[t]]);
     return result;
 }
 
@@ -286,35 +240,37 @@ bool TAutoPlacement::Undo(const TAutoPlacementResult& run, std::string& error) {
     try {
         for (auto step = run.steps.rbegin(); step != run.steps.rend(); ++step) {
             db::Transaction undo = batch.unit();
-            // Only the run's own lesson is taken back: a cell the user has changed since stops the undo.
             TRoomCrc at;
-            at.FCode = step->toCell;
-            if (!cells.LoadCell(at) || at.FCrcTaskCode != step->taskCode)
-                throw db::Error("课表单元 " + step->toCell + " 已被改动，无法撤销自动排课");
+            at.FCode = step->fromCell.empty() ? step->toCell : step->fromCell;
+            // Only the run's own change is taken back: a cell the user has changed since stops the
+            // undo.
+            const bool placed = cells.LoadCell(at) && at.FPlaced;
+            if (step->fromCell.empty() ? !placed || at.FCrcTaskCode != step->taskCode : placed)
+                throw db::Error("课表单元 " + at.FCode + " 已被改动，无法撤销自动排课");
             TCrcTaskRemain task;
+            std::string message;
             if (step->fromCell.empty()) {
-                std::string message;
-                if (engine.RemoveTask(at, task, message) != PlacementOutcome::Done) throw db::Error(message);
+                if (engine.RemoveTask(at, task, message) != PlacementOutcome::Done)
+                    throw db::Error(message);
                 writeLog("Delete", task.FCode, at, message);
             } else {
-                TRoomCrc back;
-                back.FCode = step->fromCell;
-                std::string removal, placement;
-                if (engine.MoveTask(at, back, task, removal, placement) != PlacementOutcome::Done)
-                    throw db::Error("无法撤销移动 " + step->toCell + "：" + (placement.empty() ? removal : placement));
-                writeLog("Delete", task.FCode, at, removal);
-                writeLog("Add", task.FCode, back, placement);
+                task.FCode = step->taskCode;
+                if (engine.PlaceTask(task, at, message) != PlacementOutcome::Done)
+                    throw db::Error("无法撤销：" + message);
+                writeLog("Add", step->taskCode, at, message);
             }
             undo.commit();
             batch.unitDone();
         }
         batch.finish();
-        // The remarks and weights the cells had before the run; a cell placed since is left alone.
+        // The remarks and weights the cells had before the run, where they hold again what
+        // they held then.
         db::Transaction tx(connection_);
         for (const auto& before : run.touchedCells) {
             TRoomCrc now;
             now.FCode = before.FCode;
-            if (cells.LoadCell(now) && !now.FPlaced && !cells.SaveCell(before))
+            if (cells.LoadCell(now) && now.FPlaced == before.FPlaced &&
+                now.FCrcTaskCode == before.FCrcTaskCode && !cells.SaveCell(before))
                 throw db::Error("教室课表单元无法保存：" + before.FCode);
         }
         tx.commit();

@@ -93,7 +93,7 @@ TTimetableCost EvaluateTimetable(const TTimetableProblem& problem, const TTimeta
             const int over = task.students - room.capacity;
             charge(TCostPart::RoomCapacity, kCapacityWeight * over, lesson).count = over;
         }
-        if (task.roomKind != -1 && room.kind != task.roomKind)
+        if (!RoomOfKind(task, room))
             charge(TCostPart::RoomKind, kRoomKindWeight, lesson);
         taskDays[lesson.task].insert(problem.periods[p].day);
         taskRooms[lesson.task].insert(lesson.room);

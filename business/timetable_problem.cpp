@@ -1,5 +1,6 @@
 #include "business/timetable_problem.h"
 
+#include <algorithm>
 #include <set>
 #include <stdexcept>
 #include <utility>
@@ -18,6 +19,11 @@ void checkPeriods(const std::vector<int>& periods, std::size_t count, const std:
 }
 
 }  // namespace
+
+bool RoomOfKind(const TTimetableProblem::Task& task, const TTimetableProblem::Room& room) {
+    return task.roomKinds.empty() ||
+           std::find(task.roomKinds.begin(), task.roomKinds.end(), room.kind) != task.roomKinds.end();
+}
 
 TTimetable UnplacedTimetable(const TTimetableProblem& problem) {
     TTimetable timetable;

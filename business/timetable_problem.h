@@ -30,7 +30,7 @@ struct TTimetableProblem {
         int teacher = -1;          // -1: none or the placeholder, never tested
         std::vector<int> classes;  // a combined task has several
         int students = 0;
-        int roomKind = -1;  // -1: any room
+        std::vector<int> roomKinds;  // the kinds of room it asks for; empty: any room
         int minDays = 0;    // its lessons should fall on at least so many days
         std::vector<int> forbiddenPeriods;
         std::vector<int> forbiddenRooms;
@@ -53,6 +53,9 @@ struct TLesson {
 
 // Every lesson of a timetable, in any order.
 using TTimetable = std::vector<TLesson>;
+
+// Whether the room is of a kind the task asks for.
+bool RoomOfKind(const TTimetableProblem::Task& task, const TTimetableProblem::Room& room);
 
 // Every lesson of every task, unplaced, task by task.
 TTimetable UnplacedTimetable(const TTimetableProblem& problem);

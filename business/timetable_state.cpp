@@ -81,7 +81,7 @@ int TTimetableTables::RoomCost(int task, int room) const {
     int cost = 0;
     if (r.capacity > 0 && t.students > r.capacity)
         cost += kCapacityWeight * (t.students - r.capacity);
-    if (t.roomKind != -1 && r.kind != t.roomKind) cost += kRoomKindWeight;
+    if (!RoomOfKind(t, r)) cost += kRoomKindWeight;
     return cost;
 }
 
@@ -184,7 +184,7 @@ void TTimetableState::staticCosts(int lesson, int sign) {
     const auto& room = tables_.problem.rooms[r];
     if (room.capacity > 0 && task.students > room.capacity)
         part(TCostPart::RoomCapacity) += sign * kCapacityWeight * (task.students - room.capacity);
-    if (task.roomKind != -1 && room.kind != task.roomKind)
+    if (!RoomOfKind(task, room))
         part(TCostPart::RoomKind) += sign * kRoomKindWeight;
 }
 

@@ -1,6 +1,7 @@
 // Placing without a hand on the mouse: the ranked cells for a task, and the automatic
 // placement of the remaining periods.
 #include <chrono>
+#include <climits>
 #include <iomanip>
 #include <iostream>
 
@@ -45,10 +46,14 @@ int autoplaceCommand(const Args& args) {
     for (std::size_t i = 1; i < args.size(); ++i) {
         if (args[i] == "--dry-run") {
             options.dryRun = true;
+        } else if (args[i] == "--move-placed") {
+            options.moveFixed = true;
         } else if (args[i] == "--task" && i + 1 < args.size()) {
             options.taskCodes.push_back(args[++i]);
         } else if (args[i] == "--seconds" && i + 1 < args.size()) {
             options.timeLimit = std::chrono::seconds(wholeNumber(args[++i], "--seconds"));
+        } else if (args[i] == "--seed" && i + 1 < args.size()) {
+            options.seed = static_cast<std::uint64_t>(wholeNumber(args[++i], "--seed"));
         } else {
             throw UsageError{"unknown option: " + args[i]};
         }
@@ -59,12 +64,23 @@ int autoplaceCommand(const Args& args) {
     const business::TCurrentDept dept(connection);
     business::TAutoPlacement placement(connection, term.FUndecidedTeacher, dept.FDept);
     const auto start = std::chrono::steady_clock::now();
-    const auto result = placement.Run(options);
+    auto lastShown = start;
+    // Progress goes to the error stream, once a second, so that the summary alone is output.
+    const auto result = placement.Run(options, [&](const business::TSolverProgress& now) {
+        const auto at = std::chrono::steady_clock::now();
+        if (at - lastShown < std::chrono::seconds(1)) return true;
+        lastShown = at;
+        std::cerr << "已排 " << now.placed << " / " << now.lessons << " 节, 当前 " << now.hard << " / " << now.soft;
+        if (now.bestHard != INT_MAX) std::cerr << ", 最好 " << now.bestHard << " / " << now.bestSoft;  // none yet
+        std::cerr << '\n';
+        return true;
+    });
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     std::cout << (options.dryRun ? "试排" : "自动排课") << ": 排入 " << result.placed << " / " << result.open
-              << " 节, 其中教室不合适 " << result.unfitting << " 节, 移动 " << result.moves << " 节, 用时 "
-              << std::fixed << std::setprecision(1) << seconds << " 秒" << (result.stopped ? " (到时停止)" : "")
-              << '\n';
+              << " 节, 其中教室不合适 " << result.unfitting << " 节, 移动 " << result.moves << " 节, 引擎拒绝 "
+              << result.refused << " 节, 用时 " << std::fixed << std::setprecision(1) << seconds << " 秒\n"
+              << "硬冲突 " << result.hardBefore << " -> " << result.hardAfter << ", 软代价 " << result.softBefore
+              << " -> " << result.softAfter << '\n';
     if (!result.error.empty()) throw db::Error(result.error);
     return 0;
 }

@@ -47,10 +47,18 @@ constexpr Command kCommands[] = {
     {"suggest", "suggest FILE TASK [--limit N]        the free cells where the task would be placed, best first:\n"
                 "                                       room, period, score and what counted",
      cli::suggestCommand},
-    {"autoplace", "autoplace FILE [--task CODE ...] [--seconds S] [--dry-run]\n"
-                  "                                       place the remaining periods (of the tasks named) by\n"
-                  "                                       themselves, logged; prints how many of how many",
+    {"autoplace", "autoplace FILE [--task CODE ...] [--seconds S] [--seed N] [--move-placed] [--dry-run]\n"
+                  "                                       place the remaining periods (of the tasks named) and\n"
+                  "                                       improve the timetable's score until the time is up,\n"
+                  "                                       logged; prints how many of how many and the score",
      cli::autoplaceCommand},
+    {"score", "score FILE                           the timetable's quality: hard violations and soft costs by\n"
+              "                                       part, the worst places; 4 when a hard rule is broken",
+     cli::scoreCommand},
+    {"import-ctt", "import-ctt INSTANCE FILE              a new file holding a competition instance (.ctt, .ectt)",
+     cli::importCttCommand},
+    {"export-ctt", "export-ctt FILE SOLUTION             the placement in the competition's solution form",
+     cli::exportCttCommand},
     {"import-plans", "import-plans FILE SOURCE --table NAME --from N --to M --term T --grade G --major M\n"
                      "             [--columns 22] [--password P]\n"
                      "                                       course-plan lines of a sheet or table into CoursePlanOriginTemp;\n"

@@ -6,6 +6,7 @@
 #include "business/demo_college.h"
 #include "business/placement_suggestions.h"
 #include "business/timetable_check.h"
+#include "business/timetable_score.h"
 #include "db/names.h"
 #include "db/query.h"
 #include "db/transaction.h"
@@ -52,6 +53,13 @@ protected:
         tx.commit();
     }
     int openPeriods() { return static_cast<int>(db::toInteger(c.scalar("SELECT sum(待排节) FROM CrcTask"))); }
+    // A search that ends after a fixed count of moves, so that a seed always gives the same run.
+    static business::TAutoPlacementOptions shortRun() {
+        business::TAutoPlacementOptions options;
+        options.timeLimit = std::chrono::seconds(60);
+        options.moveBudget = 200000;
+        return options;
+    }
     std::vector<std::string> timetable() {
         return rows(c, "SELECT * FROM Curriculum ORDER BY ID");
     }
@@ -93,17 +101,42 @@ TEST_F(AutoPlacementTest, SuggestionsAreCellsTheEngineTakesBestFirst) {
 
 TEST_F(AutoPlacementTest, AnEmptyTimetableIsFilledSoundlyAndLogged) {
     removeEveryPlacement();
+    // Wishes of every kind, which the run must keep: the busiest teacher (not the placeholder) never on Monday,
+    // a class never on Tuesday, a room never on Wednesday, a task never on Thursday nor in
+    // the room it would like best.
+    c.executeScript(R"(
+        INSERT INTO TeacherNoTime (教工号, 节时) SELECT (SELECT 主讲教师 FROM CrcTask WHERE 主讲教师 <> '0000000' GROUP BY 主讲教师
+            ORDER BY sum(待排节) DESC LIMIT 1), 编号 FROM Period WHERE 节时 LIKE '一%';
+        INSERT INTO ClassNoTime (班号, 节时) SELECT (SELECT min(班号) FROM Class), 编号 FROM Period WHERE 节时 LIKE '二%';
+        INSERT INTO RoomNoTime (教室, 节时) SELECT (SELECT min(编号) FROM Room), 编号 FROM Period WHERE 节时 LIKE '三%';
+        INSERT INTO TaskNoTime (排课任务编号, 节时) SELECT (SELECT min(编号) FROM CrcTask), 编号 FROM Period
+            WHERE 节时 LIKE '四%';
+        INSERT INTO TaskNoRoom (排课任务编号, 教室) SELECT (SELECT min(编号) FROM CrcTask), 编号 FROM Room;
+        DELETE FROM TaskNoRoom WHERE 教室 = (SELECT max(编号) FROM Room);)");
     const int open = openPeriods();
     const auto lastLine = db::toInteger(c.scalar("SELECT max(ID) FROM CCLog"));
     business::TAutoPlacement placement(c, "待定", "信息工程系");
-    business::TAutoPlacementOptions options;
-    options.timeLimit = std::chrono::seconds(60);
-    const auto result = placement.Run(options);
+    const auto result = placement.Run(shortRun());
     EXPECT_EQ(result.error, "");
     EXPECT_EQ(result.open, open);
-    EXPECT_GE(result.placed * 100, open * 95) << result.placed << " of " << open;
-    EXPECT_EQ(openPeriods(), open - result.placed);
+    EXPECT_EQ(result.placed, open);
+    EXPECT_EQ(result.refused, 0);
+    EXPECT_EQ(openPeriods(), 0);
     EXPECT_EQ(problems(c), std::vector<std::string>{});
+    // Every period placed and nothing broken; the search then lowered the soft cost.
+    EXPECT_EQ(db::toInteger(c.scalar(R"(
+        SELECT count(*) FROM Curriculum c JOIN CrcTask t ON t.编号 = c.排课任务编号 WHERE c.是否已排 = 1 AND (
+            EXISTS (SELECT 1 FROM TeacherNoTime w WHERE w.教工号 = t.主讲教师 AND w.节时 = c.节时) OR
+            EXISTS (SELECT 1 FROM ClassNoTime w JOIN CoursePlanTask p ON p.班号 = w.班号
+                    WHERE p.排课任务编号 = t.编号 AND w.节时 = c.节时) OR
+            EXISTS (SELECT 1 FROM RoomNoTime w WHERE w.教室 = c.教室 AND w.节时 = c.节时) OR
+            EXISTS (SELECT 1 FROM TaskNoTime w WHERE w.排课任务编号 = t.编号 AND w.节时 = c.节时) OR
+            EXISTS (SELECT 1 FROM TaskNoRoom w WHERE w.排课任务编号 = t.编号 AND w.教室 = c.教室)))")),
+              0);
+    EXPECT_EQ(result.hardBefore, open);
+    EXPECT_EQ(result.hardAfter, 0);
+    const auto score = business::ScoreCollegeTimetable(c, "待定");
+    EXPECT_EQ(score.cost.Soft(), result.softAfter);
     // One "Add" line a placement, a "Delete" and an "Add" a move, all under the person given.
     const auto logged = [&](const char* condition) {
         return db::toInteger(c.scalar(std::string("SELECT count(*) FROM CCLog WHERE ID > ? AND ") + condition, {lastLine}));
@@ -121,9 +154,10 @@ TEST_F(AutoPlacementTest, UndoRestoresTheTimetableAndTheUsersLessonsStay) {
     const auto usersLessons = rows(c, "SELECT ID, 排课任务编号 FROM Curriculum WHERE 是否已排 = 1 ORDER BY ID");
 
     business::TAutoPlacement placement(c, "待定", "");
-    const auto result = placement.Run({});
+    const auto result = placement.Run(shortRun());
     ASSERT_EQ(result.error, "");
     ASSERT_GT(result.placed, 100);
+    EXPECT_LE(result.hardAfter, result.hardBefore);
     // Nothing the user placed moved.
     for (const auto& lesson : usersLessons) {
         const auto id = lesson.substr(0, lesson.find('\t'));
@@ -141,7 +175,7 @@ TEST_F(AutoPlacementTest, OnlyTheNamedTasksAndADryRunKeepsNothing) {
     const std::string task = db::toText(c.scalar("SELECT min(编号) FROM CrcTask WHERE 待排节 > 1"));
     const auto cellsBefore = timetable();
     business::TAutoPlacement placement(c, "待定", "");
-    business::TAutoPlacementOptions options;
+    business::TAutoPlacementOptions options = shortRun();
     options.taskCodes = {task};
     options.dryRun = true;
     const auto tried = placement.Run(options);
@@ -157,27 +191,67 @@ TEST_F(AutoPlacementTest, OnlyTheNamedTasksAndADryRunKeepsNothing) {
     for (const auto& step : result.steps) EXPECT_EQ(step.taskCode, task);
 }
 
-TEST_F(AutoPlacementTest, AStoppedRunKeepsWhatItFinished) {
+TEST_F(AutoPlacementTest, AStoppedRunWritesTheBestItFound) {
     removeEveryPlacement();
     const int open = openPeriods();
     business::TAutoPlacement placement(c, "待定", "");
     int calls = 0;
-    const auto result = placement.Run({}, [&](int, int) {
+    business::TAutoPlacementOptions options;
+    options.timeLimit = std::chrono::seconds(60);
+    const auto result = placement.Run(options, [&](const business::TSolverProgress& now) {
         EXPECT_FALSE(c.inTransaction());  // the caller may pause without holding the file
+        EXPECT_EQ(now.lessons, open);
+        EXPECT_LE(now.placed, open);
         return ++calls < 3;
     });
     EXPECT_TRUE(result.stopped);
-    EXPECT_GT(result.placed, 0);
-    EXPECT_LT(result.placed, open);
+    EXPECT_EQ(calls, 3);
+    EXPECT_EQ(result.error, "");
     EXPECT_EQ(openPeriods(), open - result.placed);
-    EXPECT_EQ(static_cast<int>(result.steps.size()), result.placed + result.moves);
+    EXPECT_EQ(static_cast<int>(result.steps.size()), result.placed);
     EXPECT_EQ(problems(c), std::vector<std::string>{});
 }
 
-// Two tasks of one teacher. 1001 needs the 机房 and goes first, being the harder; it takes
-// the earlier period, the only one 1002 could use (its class has a lesson in the other).
-// Only moving 1001 to the later period lets both in.
-TEST(AutoPlacementRepairTest, ALessonOfTheRunMovesToMakeRoom) {
+TEST_F(AutoPlacementTest, ASeedGivesTheSameTimetable) {
+    removeEveryPlacement();
+    const auto empty = timetable();
+    business::TAutoPlacement placement(c, "待定", "");
+    auto options = shortRun();
+    options.seed = 5;
+    const auto first = placement.Run(options);
+    ASSERT_EQ(first.error, "");
+    const auto made = timetable();
+    std::string error;
+    ASSERT_TRUE(placement.Undo(first, error)) << error;
+    ASSERT_EQ(timetable(), empty);
+    const auto second = placement.Run(options);
+    EXPECT_EQ(timetable(), made);
+    EXPECT_EQ(second.softAfter, first.softAfter);
+}
+
+// 可调整已排: the user's lessons may move too, the timetable gets no worse, and the undo
+// puts every lesson back in its cell with its weight.
+TEST_F(AutoPlacementTest, MovingPlacedLessonsIsUndoneExactly) {
+    const auto before = timetable();
+    const auto countersBefore = counters();
+    business::TAutoPlacement placement(c, "待定", "");
+    auto options = shortRun();
+    options.moveFixed = true;
+    const auto result = placement.Run(options);
+    ASSERT_EQ(result.error, "");
+    EXPECT_GT(result.moves, 0);
+    EXPECT_LE(result.hardAfter, result.hardBefore);
+    EXPECT_LT(result.softAfter, result.softBefore);
+    EXPECT_EQ(problems(c), std::vector<std::string>{});
+    std::string error;
+    ASSERT_TRUE(placement.Undo(result, error)) << error;
+    EXPECT_EQ(timetable(), before);
+    EXPECT_EQ(counters(), countersBefore);
+}
+
+// Two tasks of one teacher. 1001 needs the 机房; 1002 can only go to the earlier period
+// (its class has a lesson in the other). Only 1001 in the later period lets both in.
+TEST(AutoPlacementRepairTest, TheOnlyWayToPlaceBothIsFound) {
     testing_support::ScratchDatabase college;
     db::Connection& c = college.connection;
     c.executeScript(R"(
@@ -198,11 +272,14 @@ TEST(AutoPlacementRepairTest, ALessonOfTheRunMovesToMakeRoom) {
         UPDATE Curriculum SET 是否已排 = 1, 排课任务编号 = '1003', 排课权重 = 100 WHERE 教室 = 'R3' AND 节时 = 'Y';
     )");
     business::TAutoPlacement placement(c, "待定", "");
-    const auto result = placement.Run({});
+    business::TAutoPlacementOptions options;
+    options.timeLimit = std::chrono::seconds(60);
+    options.moveBudget = 1000;
+    const auto result = placement.Run(options);
     EXPECT_EQ(result.error, "");
     EXPECT_EQ(result.open, 2);
     EXPECT_EQ(result.placed, 2);
-    EXPECT_EQ(result.moves, 1);
+    EXPECT_EQ(result.moves, 0);
     EXPECT_EQ(result.unfitting, 0);
     EXPECT_EQ(db::toText(c.scalar("SELECT 节时 FROM Curriculum WHERE 排课任务编号 = '1001'")), "Y");
     EXPECT_EQ(db::toText(c.scalar("SELECT 节时 FROM Curriculum WHERE 排课任务编号 = '1002'")), "X");

@@ -88,6 +88,7 @@ TEST(LogPersonTest, EveryWriterNamesTheOfficeWhenNoDepartmentIsActive) {
         business::WriteTimetableLine(log, "Add", "1002", "一教101", "一12D", "排入: 一12D", ""));
     business::TAutoPlacementOptions options;  // the automatic placement
     options.taskCodes = {"1004"};
+    options.moveBudget = 1000;
     const auto run = business::TAutoPlacement(c, "待定", "").Run(options);
     ASSERT_EQ(run.error, "");
     ASSERT_EQ(run.placed, 1);

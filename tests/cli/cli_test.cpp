@@ -194,10 +194,10 @@ TEST_F(CliTest, SuggestRanksCellsAndAutoplacePlacesWhatIsOpen) {
     EXPECT_EQ(cli({"suggest", file, "no-such-task"}).exitCode, 1);
 
     const std::string before = cli({"query", file, "SELECT sum(待排节) FROM CrcTask"}).out;
-    const CliRun tried = cli({"autoplace", file, "--dry-run"});
+    const CliRun tried = cli({"autoplace", file, "--dry-run", "--seconds", "1"});
     EXPECT_EQ(tried.exitCode, 0) << tried.out;
     EXPECT_EQ(cli({"query", file, "SELECT sum(待排节) FROM CrcTask"}).out, before);
-    const CliRun run = cli({"autoplace", file, "--seconds", "60"});
+    const CliRun run = cli({"autoplace", file, "--seconds", "3", "--seed", "7"});
     EXPECT_EQ(run.exitCode, 0) << run.out;
     EXPECT_NE(run.out.find("排入 244 / 244 节"), std::string::npos) << run.out;
     EXPECT_EQ(cli({"query", file, "SELECT sum(待排节) FROM CrcTask"}).out, "sum(待排节)\n0\n");

@@ -72,6 +72,8 @@ TEST_F(FileSafetyTest, EveryCommandRefusesADamagedFileAlikeAndChangesNothing) {
         {"rebuild", damaged},
         {"suggest", damaged, "1"},
         {"autoplace", damaged, "--dry-run"},
+        {"score", damaged},
+        {"export-ctt", damaged, dir->file("s.sol")},
         {"import-plans", damaged, plans, "--table", "软件技术", "--from", "6", "--to", "13",
          "--term", "261", "--grade", "25", "--major", "软件技术"},
         {"upgrade", damaged},
@@ -90,14 +92,15 @@ TEST_F(FileSafetyTest, EveryCommandRefusesADamagedFileAlikeAndChangesNothing) {
         EXPECT_TRUE(fileBytes(damaged) == before) << args[0] << " wrote into the damaged file";
         EXPECT_TRUE(fileBytes(sound) == soundBefore) << args[0] << " changed the sound file";
     }
-    for (const char* name : {"r.xlsx", "e.xlsx", "w1.xlsx"})
+    for (const char* name : {"r.xlsx", "e.xlsx", "w1.xlsx", "s.sol"})
         EXPECT_FALSE(std::filesystem::exists(dir->file(name))) << name;
 }
 
 const std::vector<std::string> kCommands = {
     "init",        "info",         "query",   "place",  "remove",  "init-tasks",
     "plan-report", "check",        "rebuild", "merge",  "compare", "suggest",
-    "autoplace",   "import-plans", "upgrade", "export", "week"};
+    "autoplace",   "import-plans", "upgrade", "export", "week",    "score",   "import-ctt",
+    "export-ctt"};
 
 TEST_F(FileSafetyTest, EveryCommandAnswersHelpWithItsUsage) {
     for (const auto& command : kCommands) {

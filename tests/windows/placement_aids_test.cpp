@@ -7,11 +7,13 @@
 #include <QDropEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTableWidget>
 #include <QToolButton>
 
 #include "business/placement_engine.h"
 #include "business/timetable_check.h"
+#include "business/timetable_score.h"
 #include "db/query.h"
 #include "db/transaction.h"
 #include "tests/windows/demo_program.h"
@@ -163,10 +165,17 @@ TEST_F(PlacementAidsTest, TheAutomaticRunPlacesTheListedTasksAndItsUndoPutsEvery
     auto* run = qobject_cast<TfrmAutoPlace*>(program.main->findWindow("frmAutoPlace"));
     ASSERT_NE(run, nullptr);
     EXPECT_TRUE(DemoProgram::child<QLabel>(*run, "lblTasks").text().contains(QString::number(open)));
+    DemoProgram::child<QSpinBox>(*run, "seSeconds").setValue(2);
     DemoProgram::child<QPushButton>(*run, "bbtnStart").click();
     ASSERT_TRUE(run->lastRun().has_value());
     EXPECT_EQ(run->lastRun()->error, "");
     EXPECT_EQ(run->lastRun()->placed, open);
+    // The score before and after, as the score window would give them.
+    const auto& result = *run->lastRun();
+    EXPECT_EQ(result.hardAfter, 0);
+    EXPECT_EQ(DemoProgram::child<QLabel>(*run, "lblScore").text(),
+              QStringLiteral("硬冲突 %1 → 0，软代价 %2 → %3").arg(result.hardBefore).arg(result.softBefore).arg(result.softAfter));
+    EXPECT_EQ(result.softAfter, business::ScoreCollegeTimetable(db(), "待定").cost.Soft());
     EXPECT_EQ(db::toInteger(db().scalar("SELECT sum(待排节) FROM CrcTask")), 0);
     EXPECT_FALSE(business::HasProblems(business::ConflictList(db(), "待定")));
     EXPECT_FALSE(business::HasProblems(business::ConsistencyCheck(db())));

@@ -1,6 +1,7 @@
 #include "windows/scheduling/auto_place_window.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -9,6 +10,7 @@
 #include <QSpinBox>
 #include <QThread>
 #include <QVBoxLayout>
+#include <climits>
 
 #include "widgets/data_grid.h"
 #include "widgets/dialog_service.h"
@@ -31,9 +33,13 @@ TfrmAutoPlace::TfrmAutoPlace(Workspace& workspace, QWidget* parent)
     lblTasks->setObjectName("lblTasks");
     seSeconds = new QSpinBox(this);
     seSeconds->setObjectName("seSeconds");
-    seSeconds->setRange(5, 3600);
+    seSeconds->setRange(1, 3600);
     seSeconds->setValue(60);
     seSeconds->setSuffix(QStringLiteral(" 秒"));
+    ckbMovePlaced = new QCheckBox(QStringLiteral("可调整已排"), this);
+    ckbMovePlaced->setObjectName("ckbMovePlaced");
+    lblScore = new QLabel(this);
+    lblScore->setObjectName("lblScore");
     pbPlaced = new QProgressBar(this);
     pbPlaced->setObjectName("pbPlaced");
     pbPlaced->setFormat(QStringLiteral("%v / %m 节"));
@@ -54,6 +60,7 @@ TfrmAutoPlace::TfrmAutoPlace(Workspace& workspace, QWidget* parent)
     auto* limit = new QHBoxLayout;
     limit->addWidget(new QLabel(QStringLiteral("最长用时"), this));
     limit->addWidget(seSeconds);
+    limit->addWidget(ckbMovePlaced);
     limit->addStretch();
     auto* buttons = new QHBoxLayout;
     for (QPushButton* b : {bbtnStart, bbtnPause, bbtnStop, bbtnUndo}) buttons->addWidget(b);
@@ -61,6 +68,7 @@ TfrmAutoPlace::TfrmAutoPlace(Workspace& workspace, QWidget* parent)
     layout->addWidget(lblTasks);
     layout->addLayout(limit);
     layout->addWidget(pbPlaced);
+    layout->addWidget(lblScore);
     layout->addLayout(buttons);
     layout->addWidget(spMain);
 
@@ -78,6 +86,7 @@ void TfrmAutoPlace::SetTasks(std::vector<std::string> taskCodes, int openPeriods
                       QString::number(openPeriods) + QStringLiteral(" 节待排"));
     pbPlaced->setRange(0, std::max(1, openPeriods));
     pbPlaced->setValue(0);
+    lblScore->clear();
     spMain->clear();
     lastRun_.reset();
     setRunning(false);
@@ -90,6 +99,7 @@ void TfrmAutoPlace::setRunning(bool on) {
     bbtnStop->setEnabled(on);
     bbtnUndo->setEnabled(!on && lastRun_ && !lastRun_->steps.empty());
     seSeconds->setEnabled(!on);
+    ckbMovePlaced->setEnabled(!on);
     bbtnPause->setText(QStringLiteral("暂停&P"));
 }
 
@@ -101,11 +111,18 @@ void TfrmAutoPlace::bbtnStartClick() {
     business::TAutoPlacementOptions options;
     options.taskCodes = tasks_;
     options.timeLimit = std::chrono::seconds(seSeconds->value());
+    options.moveFixed = ckbMovePlaced->isChecked();
     business::TAutoPlacement placement(workspace_.connection(), workspace_.currentTerm().FUndecidedTeacher,
                                        workspace_.currentDept().FDept);
-    lastRun_ = placement.Run(options, [this](int placed, int open) { return progress(placed, open); });
+    lastRun_ = placement.Run(options, [this](const business::TSolverProgress& now) { return progress(now); });
     const auto& run = *lastRun_;
+    pbPlaced->setRange(0, std::max(1, run.open));
     pbPlaced->setValue(run.placed);
+    lblScore->setText(QStringLiteral("硬冲突 %1 → %2，软代价 %3 → %4")
+                          .arg(run.hardBefore)
+                          .arg(run.hardAfter)
+                          .arg(run.softBefore)
+                          .arg(run.softAfter));
     const std::string summary = "自动排课: 排入 " + std::to_string(run.placed) + " / " + std::to_string(run.open) +
                                 " 节, 其中教室不合适 " + std::to_string(run.unfitting) + " 节, 移动 " +
                                 std::to_string(run.moves) + " 节" + (run.stopped ? " (已停止)" : "");
@@ -116,9 +133,13 @@ void TfrmAutoPlace::bbtnStartClick() {
     if (!run.error.empty()) workspace_.dialogs().error(this, widgets::kMessageTitle, q(run.error));
 }
 
-bool TfrmAutoPlace::progress(int placed, int open) {
-    pbPlaced->setMaximum(std::max(1, open));
-    pbPlaced->setValue(placed);
+bool TfrmAutoPlace::progress(const business::TSolverProgress& now) {
+    pbPlaced->setMaximum(std::max(1, now.lessons));
+    pbPlaced->setValue(now.placed);
+    QString text = QStringLiteral("当前 硬冲突 %1 软代价 %2").arg(now.hard).arg(now.soft);
+    if (now.bestHard != INT_MAX)  // none yet
+        text += QStringLiteral("；最好 硬冲突 %1 软代价 %2").arg(now.bestHard).arg(now.bestSoft);
+    lblScore->setText(text);
     QApplication::processEvents();
     while (paused_ && !stopRequested_) {
         QApplication::processEvents(QEventLoop::AllEvents, 50);
@@ -164,7 +185,7 @@ void TfrmAutoPlace::bbtnUndoClick() {
 
 void TfrmAutoPlace::closeEvent(QCloseEvent* event) {
     if (running_) {
-        stopRequested_ = true;  // the run ends at its next batch; the window closes after
+        stopRequested_ = true;  // the search ends at its next progress; the window closes after
         event->ignore();
         return;
     }

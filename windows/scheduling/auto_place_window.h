@@ -1,7 +1,7 @@
 #pragma once
 // The automatic placement of the listed tasks' remaining periods: started, paused, stopped
-// and undone here, with its progress. While it runs no other window takes input, so nothing
-// a user does can slip into a batch of the run.
+// and undone here, with its progress (periods placed, the current and the best score).
+// While it runs no other window takes input, so nothing a user does can slip into the run.
 #include <QDialog>
 #include <optional>
 #include <string>
@@ -10,6 +10,7 @@
 #include "business/auto_placement.h"
 #include "windows/workspace.h"
 
+class QCheckBox;
 class QLabel;
 class QProgressBar;
 class QPushButton;
@@ -37,8 +38,9 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    // Between batches: the progress shown, a pause waited out; false when stopped.
-    bool progress(int placed, int open);
+    // While the search runs: the progress shown, a pause waited out (the search goes on until
+    // its time is up); false when stopped.
+    bool progress(const business::TSolverProgress& now);
     void setRunning(bool on);
 
     Workspace& workspace_;
@@ -50,6 +52,8 @@ private:
 
     QLabel* lblTasks;
     QSpinBox* seSeconds;
+    QCheckBox* ckbMovePlaced;
+    QLabel* lblScore;
     QProgressBar* pbPlaced;
     QPushButton* bbtnStart;
     QPushButton* bbtnPause;

@@ -78,6 +78,9 @@ public:
     business::PlacementOutcome placeAt(const std::string& taskCode, const std::string& room,
                                        const std::string& period);
 
+    // Makes the cell of that room and period the current one, when the grid shows the room.
+    void selectCell(const std::string& room, const std::string& period);
+
     widgets::DataGrid& grid() { return *dgRoomCrc; }
     business::TCrcDBProcess* engine() { return PlacementEngine.get(); }
     TfrmCrcMemo* memoWindow() { return memo_; }
@@ -103,7 +106,6 @@ private:
     // the current one.
     void showChangedCells(const std::vector<std::string>& cellCodes, const std::string& room,
                           const std::string& period);
-    void selectCell(const std::string& room, const std::string& period);
     // Runs a handler's work on the file; an error (another program holding the file past
     // the wait, a damaged file) is shown with its text instead of leaving the handler.
     void guarded(const std::function<void()>& work);
