@@ -47,7 +47,8 @@ TfrmMain::TfrmMain(TdmData& data, widgets::DialogService& dialogs)
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
 
     registry_.add("frmData", [this](QWidget* parent) {
-        return new TfrmData(data_, dialogs_, [this] { update(); }, parent);
+        // The steps of the run belong to the file they were made in.
+        return new TfrmData(data_, dialogs_, [this] { HandHistory.Clear(); update(); }, parent);
     });
     registry_.add("frmAbout", [](QWidget* parent) { return new TfrmAbout(parent); });
 

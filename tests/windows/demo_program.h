@@ -20,8 +20,8 @@ namespace testing_support {
 
 class DemoProgram {
 public:
-    DemoProgram() {
-        business::createCollege(folder() + "Korvane.dat", business::CollegeKind::Demo);
+    explicit DemoProgram(business::CollegeKind kind = business::CollegeKind::Demo) {
+        business::createCollege(folder() + "Korvane.dat", kind);
         application().setErrorDisplay(&dialogs);  // errors no handler caught show here
         data = std::make_unique<app::TdmData>(folder());
         main = std::make_unique<app::TfrmMain>(*data, dialogs);

@@ -21,6 +21,7 @@
 #include "windows/scheduling/crc_memo_dialog.h"
 #include "windows/scheduling/crc_task_remain_window.h"
 #include "windows/scheduling/move_target_dialog.h"
+#include "windows/scheduling/operate_record_window.h"
 #include "windows/scheduling/room_cell_delegate.h"
 #include "windows/scheduling/task_drag.h"
 #include "windows/window_parts.h"
@@ -184,6 +185,16 @@ void TfrmRoomCrc::buildMenu() {
     entry(Open1, "Open1", QStringLiteral("打开待排课节(&Open)"),
           [this] { workspace_.openWindow("frmCrcTaskRemain"); });
     entry(Mark, "Mark", QStringLiteral("占用标记...(Mar&k)"), &TfrmRoomCrc::actOpenMarkCrcExecute);
+    pmRoomCrc->addSeparator();
+    // Anywhere in the window, as in every desktop program; an edit box keeps its own.
+    entry(Undo1, "Undo1", QStringLiteral("撤销(&U)"), &TfrmRoomCrc::actUndoExecute);
+    Undo1->setShortcut(QKeySequence::Undo);
+    entry(Redo1, "Redo1", QStringLiteral("重做(&R)"), &TfrmRoomCrc::actRedoExecute);
+    Redo1->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)});
+    for (QAction* a : {Undo1, Redo1}) {
+        a->setShortcutContext(Qt::WindowShortcut);
+        addAction(a);
+    }
 }
 
 void TfrmRoomCrc::showEvent(QShowEvent* event) {
@@ -362,7 +373,8 @@ business::PlacementOutcome TfrmRoomCrc::actAddCrcExecute() {
     spSelectRoom->setText(q(cell.FRoom));
     spSelectPeriod->setText(q(cell.FPeriod));
     std::string message;
-    const auto outcome = PlacementEngine->PlaceTask(task, cell, message);
+    const auto outcome = workspace_.handHistory().Place(workspace_.connection(), *PlacementEngine, task, cell, message);
+    if (outcome == business::PlacementOutcome::Done) historyChanged();
     if (message.empty()) return outcome;  // a taken cell, or no periods left
     announce(message);
     if (outcome == business::PlacementOutcome::Done)
@@ -400,11 +412,12 @@ void TfrmRoomCrc::actDeleteCrcExecute() {
         auto& task = PlacementEngine->FRemoveTask;
         task = {};
         std::string message;
-        const auto outcome = PlacementEngine->RemoveTask(cell, task, message);
+        const auto outcome = workspace_.handHistory().Remove(workspace_.connection(), *PlacementEngine, cell, task, message);
         if (!message.empty()) {
             announce(message);
             if (outcome == business::PlacementOutcome::Done) {
                 writeLog("Delete", task.FCode, room, period, message);
+                historyChanged();
                 workspace_.taskToLocate() = task.FCode;
             } else {
                 workspace_.dialogs().error(this, widgets::kMessageTitle, q(message));
@@ -443,7 +456,52 @@ void TfrmRoomCrc::afterMemo() {
         cell = *workspace_.currentCell();
         spMain->setText(QStringLiteral("更新备注: "));
         showChangedCells({cell.FCode}, cell.FRoom, cell.FPeriod);
+        historyChanged();
     });
+}
+
+void TfrmRoomCrc::actUndoExecute() { turnHistory(true); }
+void TfrmRoomCrc::actRedoExecute() { turnHistory(false); }
+
+// The history takes the step back (or does it again) through the engine and logs it; the
+// window shows what changed, or why nothing did.
+void TfrmRoomCrc::turnHistory(bool back) {
+    guarded([this, back] {
+        widgets::BusyCursor busy;
+        business::THandHistory& history = workspace_.handHistory();
+        const business::THandStep* step = back ? history.NextUndo() : history.NextRedo();
+        if (!PlacementEngine) return;
+        const business::THandStep taken = step ? *step : business::THandStep{};
+        const std::string& person = workspace_.currentDept().FDept;
+        std::string message;
+        const auto outcome = back ? history.Undo(workspace_.connection(), *PlacementEngine, person, message)
+                                  : history.Redo(workspace_.connection(), *PlacementEngine, person, message);
+        if (!step) {  // nothing to take back or do again
+            spMain->setText(q(message));
+            return;
+        }
+        announce(message);
+        std::vector<std::string> codes;
+        for (const auto& cell : taken.after) codes.push_back(cell.FCode);
+        const business::TRoomCrc& shown = back ? taken.before.front() : taken.after.back();
+        // Refused, the cells show what stands in the way now.
+        showChangedCells(codes, shown.FRoom, shown.FPeriod);
+        if (outcome != business::PlacementOutcome::Done) {
+            if (outcome == business::PlacementOutcome::Error)
+                workspace_.dialogs().error(this, widgets::kMessageTitle, q(message));
+            else
+                workspace_.dialogs().information(this, widgets::kMessageTitle, q(message));
+            return;
+        }
+        reloadRemainingTasks();
+        if (!chosenTask_.empty()) showHints(chosenTask_);
+        historyChanged();
+    });
+}
+
+void TfrmRoomCrc::historyChanged() {
+    if (auto* record = qobject_cast<TfrmOperateRecord*>(workspace_.findWindow("frmOperateRecord")))
+        record->actRefreshDataExecute();
 }
 
 void TfrmRoomCrc::actMoveCrcExecute() {
@@ -476,7 +534,8 @@ business::PlacementOutcome TfrmRoomCrc::moveLesson(const std::string& fromCode, 
         spSelectRoom->setText(q(room));
         spSelectPeriod->setText(q(period));
         std::string removal, placement;
-        outcome = PlacementEngine->MoveTask(from, to, PlacementEngine->FPlaceTask, removal, placement);
+        outcome = workspace_.handHistory().Move(workspace_.connection(), *PlacementEngine, from, to,
+                                                PlacementEngine->FPlaceTask, removal, placement);
         switch (outcome) {
         case business::PlacementOutcome::Done: {
             const std::string& task = PlacementEngine->FPlaceTask.FCode;
@@ -484,6 +543,7 @@ business::PlacementOutcome TfrmRoomCrc::moveLesson(const std::string& fromCode, 
             writeLog("Delete", task, from.FRoom, from.FPeriod, removal);
             announce(placement);
             writeLog("Add", task, to.FRoom, to.FPeriod, placement);
+            historyChanged();
             showChangedCells({from.FCode, to.FCode}, to.FRoom, to.FPeriod);
             break;
         }
