@@ -19,6 +19,7 @@
 #include "app/exports.h"
 #include "widgets/data_grid.h"
 #include "widgets/grid_sort.h"
+#include "widgets/window_geometry.h"
 
 namespace app {
 
@@ -55,6 +56,7 @@ TfrmMain::TfrmMain(TdmData& data, widgets::DialogService& dialogs)
     buildControls();
     buildMenu();
     refreshAvailability();
+    widgets::rememberWindowGeometry(*this);
 }
 
 TfrmMain::~TfrmMain() = default;

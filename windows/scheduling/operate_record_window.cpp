@@ -7,6 +7,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "widgets/window_geometry.h"
+
 namespace windows::scheduling {
 
 namespace {
@@ -98,12 +100,14 @@ void TfrmOperateRecord::actPnlExpandExecute() {
         normalHeight_ = height();
         normalWidth_ = width();
         collapsed_ = true;
+        widgets::holdWindowGeometry(*this, true);  // remembered unfolded
         pnlData_->hide();
         layout()->activate();  // lowers the minimum height the list imposed
         bbtnExpand_->setText(kExpand);
         resize(width(), kCollapsedHeight);
     } else {
         collapsed_ = false;
+        widgets::holdWindowGeometry(*this, false);
         pnlData_->show();
         resize(normalWidth_, normalHeight_);
         bbtnExpand_->setText(kCollapse);

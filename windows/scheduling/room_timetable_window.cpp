@@ -18,12 +18,14 @@
 #include "business/item_lists.h"
 #include "db/schema.h"
 #include "widgets/data_grid.h"
+#include "widgets/window_geometry.h"
 #include "windows/scheduling/crc_memo_dialog.h"
 #include "windows/scheduling/crc_task_remain_window.h"
 #include "windows/scheduling/move_target_dialog.h"
 #include "windows/scheduling/operate_record_window.h"
 #include "windows/scheduling/room_cell_delegate.h"
 #include "windows/scheduling/task_drag.h"
+#include "windows/timetable_widths.h"
 #include "windows/window_parts.h"
 
 namespace windows::scheduling {
@@ -35,6 +37,7 @@ const QString kAllDepts = QStringLiteral("各部");
 const QString kWholeWeek = QStringLiteral("全周");
 const QString kWholeCollege = QStringLiteral("全院");
 const std::string kMark = "占用标记";
+constexpr int kLeadWidthMax = 20;  // a room column wider than this shows the rest in its tooltip
 
 QString q(const std::string& text) { return QString::fromStdString(text); }
 
@@ -82,7 +85,7 @@ void TfrmRoomCrc::buildControls() {
     };
     cbbRoomTypeFlt = comboBox("cbbRoomTypeFlt", {kAllTypes}, false, 20, this);
     cbbUsingDeptFlt = comboBox("cbbUsingDeptFlt", {kAllDepts}, false, 15, this);
-    cbbPeriodDayFlt = comboBox("cbbPeriodDayFlt", {kWholeWeek, "一", "二", "三", "四", "五"}, true, 50, this);
+    cbbPeriodDayFlt = comboBox("cbbPeriodDayFlt", {kWholeWeek}, true, 50, this);
     cbbBuildingFlt = comboBox("cbbBuildingFlt", {kWholeCollege}, true, 15, this);
     ckbAdjustFixed = make(new QCheckBox(QStringLiteral("调整已排"), this), "ckbAdjustFixed");
     bbtnClassCrc = make(new QPushButton(QStringLiteral("班级课表"), this), "bbtnClassCrc");
@@ -97,8 +100,9 @@ void TfrmRoomCrc::buildControls() {
     ckbLockColumn->setChecked(true);
     cbbFontSize = comboBox("cbbFontSize", {"8", "9", "10", "11", "12", "14"}, true, 10, this);
     cbbFontSize->setCurrentText("9");
-    cbbColumnWide = comboBox("cbbColumnWide", {"3", "5", "8", "10", "20", "30", "40", "50", "60"}, true, 10, this);
-    cbbColumnWide->setCurrentText("10");
+    cbbColumnWide = comboBox("cbbColumnWide", timetableWidths({"3", "5", "8", "10", "20", "30", "40", "50", "60"}),
+                             true, 11, this);
+    cbbColumnWide->setCurrentText(kAutoWidth);
     bbtnBuildExcel = make(new QPushButton(QStringLiteral("导出课表&O"), this), "bbtnBuildExcel");
 
     dgRoomCrc = make(new widgets::DataGrid(store_->GridQuery(), this), "dgRoomCrc");
@@ -214,8 +218,9 @@ void TfrmRoomCrc::FormShow() {
     hintSource_ = std::make_unique<business::TPlacementHints>(workspace_.connection(),
                                                              workspace_.currentTerm().FUndecidedTeacher);
     memo_ = new TfrmCrcMemo(workspace_, PlacementEngine->FPlaceCell, this);
+    widgets::rememberWindowGeometry(*memo_);
     connect(memo_, &QDialog::finished, this, &TfrmRoomCrc::afterMemo);
-    showMaximized();
+    if (!widgets::isPlaceRemembered(*this)) showMaximized();
 }
 
 // The query edition looks and marks; it neither places, removes nor moves.
@@ -238,6 +243,14 @@ void TfrmRoomCrc::actRoomTypeInitExecute() {
     values = items.FillDistinctItems("Building", "楼名", "1=1");
     cbbBuildingFlt->clear();
     cbbBuildingFlt->addItems(withFirst(kWholeCollege, values));
+    // The days the college's periods have, in the week's order: a period's first character.
+    QStringList days{kWholeWeek};
+    for (const auto& period : db::schema::loadPeriods(workspace_.connection())) {
+        const QString day = q(period.name).left(1);
+        if (!day.isEmpty() && !days.contains(day)) days << day;
+    }
+    cbbPeriodDayFlt->clear();
+    cbbPeriodDayFlt->addItems(days);
 }
 
 void TfrmRoomCrc::actRefreshRoomExecute() {
@@ -274,9 +287,9 @@ void TfrmRoomCrc::actFormatGridExecute() {
         dgRoomCrc->frozenView()->verticalHeader()->setDefaultSectionSize(height);
     }
     const int columns = dgRoomCrc->rowSet().fieldCount();
-    const int widths[kRoomColumns] = {10, 4, 2, 8};
-    for (int c = 0; c < std::min(columns, kRoomColumns); ++c) dgRoomCrc->setColumnWidthChars(c, widths[c]);
-    const int periodWidth = std::max(1, cbbColumnWide->currentText().toInt());
+    // The room columns as wide as their values, the periods as the list of widths says.
+    for (int c = 0; c < std::min(columns, kRoomColumns); ++c) dgRoomCrc->fitColumnWidth(c, kLeadWidthMax);
+    const int periodWidth = chosenWidthChars(cbbColumnWide->currentText(), *dgRoomCrc, kRoomColumns, 10);
     const QString day = cbbPeriodDayFlt->currentText().trimmed();
     for (int c = kRoomColumns; c < columns; ++c) {
         dgRoomCrc->setColumnWidthChars(c, periodWidth);
@@ -513,6 +526,7 @@ void TfrmRoomCrc::actMoveCrcExecute() {
         store_->ListCellValues({}, "节时", "1=1", {}, periods);
         auto* chooser = new TfrmMoveTarget(rooms, periods, from.FRoom, from.FPeriod, this);
         chooser->setAttribute(Qt::WA_DeleteOnClose);
+        widgets::rememberWindowGeometry(*chooser);
         connect(chooser, &QDialog::accepted, this, [this, chooser, code = from.FCode] {
             moveLesson(code, chooser->room(), chooser->period());
         });

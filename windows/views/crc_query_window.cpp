@@ -18,6 +18,7 @@
 
 #include "business/week_table.h"
 #include "widgets/data_grid.h"
+#include "widgets/window_geometry.h"
 #include "widgets/edu_string_grid.h"
 #include "widgets/edu_string_grid_export.h"
 #include "windows/window_parts.h"
@@ -126,7 +127,8 @@ void TfrmCrcQuery::showEvent(QShowEvent* event) {
 }
 
 void TfrmCrcQuery::FormShow() {
-    if (const QScreen* s = screen()) move(s->availableGeometry().left(), y());
+    // At the left edge, until the user has put it somewhere of their own.
+    if (const QScreen* s = screen(); s && !widgets::isPlaceRemembered(*this)) move(s->availableGeometry().left(), y());
     FSearchColumn = nullptr;
     actInitFieldExecute();
     actSearchExecute();
