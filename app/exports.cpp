@@ -7,6 +7,7 @@
 
 #include "business/grid_workbook.h"
 #include "business/timetable_titles.h"
+#include "spreadsheet/output_path.h"
 #include "spreadsheet/workbook.h"
 #include "spreadsheet/xlsx_editor.h"
 #include "spreadsheet/xlsx_reader.h"
@@ -40,8 +41,9 @@ bool writeGridsWorkbook(const std::vector<widgets::DataGrid*>& grids, const std:
 QString exportFileName(const QString& folder, const QString& what, const QDateTime& when) {
     QString name = what;
     for (QChar bad : QStringLiteral("\\/:*?\"<>|")) name.replace(bad, '_');
-    return QDir(folder).filePath(name.trimmed() + " " + when.toString("yyyy-MM-dd HHmmss") +
-                                 ".xlsx");
+    const QString path =
+        QDir(folder).filePath(name.trimmed() + " " + when.toString("yyyy-MM-dd HHmmss") + ".xlsx");
+    return QString::fromStdString(spreadsheet::FreeFileName(path.toStdString()));
 }
 
 QString timetableCopyPath(const QString& exportFolder, const QDate& day) {
@@ -51,7 +53,7 @@ QString timetableCopyPath(const QString& exportFolder, const QDate& day) {
 QString copyTimetableTemplate(const QString& programFolder, const QString& exportFolder,
                               const QDate& day) {
     const QString copy = timetableCopyPath(exportFolder, day);
-    if (QFile::exists(copy)) return copy;
+    if (!spreadsheet::NothingAt(copy.toStdString())) return copy;
     const QString source = QDir(programFolder).filePath(kTemplateFileName);
     if (!QFile::exists(source))
         throw std::runtime_error("没有课表模板：" + source.toStdString());

@@ -18,10 +18,12 @@ inline const QString kTemplateSheet = QStringLiteral("班级课表");
 
 // One sheet per grid, named after the grid: row 1 every column's title as shown (sort mark
 // included), then every row of its data set as text, yes/no as "True"/"False". False, and
-// no file, when a grid's data set is closed. Throws spreadsheet::Error when it cannot write.
+// no file, when a grid's data set is closed. Throws spreadsheet::Error when it cannot write,
+// or when something is at `path`.
 bool writeGridsWorkbook(const std::vector<widgets::DataGrid*>& grids, const std::string& path);
 
 // "<what> 2026-12-11 153005.xlsx" in the folder; `what` loses characters no file name takes.
+// When a file of that name is there, the next free name ("... (2).xlsx").
 QString exportFileName(const QString& folder, const QString& what, const QDateTime& when);
 
 // "课表<yyyy-MM-dd>.xlsx" in the export folder: the day's copy of the timetable template.

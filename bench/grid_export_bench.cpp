@@ -23,7 +23,12 @@ void BM_ExportRoomGrid(benchmark::State& state) {
     widgets::DataGrid grid(rows);
     grid.setObjectName("dgRoomCrc");
     const auto path = (std::filesystem::temp_directory_path() / "tessory-bench-export.xlsx").string();
-    for (auto _ : state) app::writeGridsWorkbook({&grid}, path);
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::filesystem::remove(path);  // an export never writes over a file
+        state.ResumeTiming();
+        app::writeGridsWorkbook({&grid}, path);
+    }
     std::filesystem::remove(path);
 }
 BENCHMARK(BM_ExportRoomGrid)->Unit(benchmark::kMillisecond)->Iterations(5);

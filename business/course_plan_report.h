@@ -10,7 +10,8 @@
 namespace business {
 
 // Writes rows `firstRow` to the last of `plans` (rows of vCoursePlan, or any set with its
-// columns) into a new workbook at `path`. Errors of the writer or the data reach the caller.
+// columns) into a new workbook at `path`, which must be free (spreadsheet/output_path.h).
+// Errors of the writer or the data reach the caller.
 void WriteCoursePlanReport(db::Connection& connection, db::RowSet& plans, int firstRow,
                            const std::string& path);
 

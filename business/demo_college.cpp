@@ -5,7 +5,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <ctime>
-#include <filesystem>
 #include <map>
 #include <numeric>
 #include <random>
@@ -17,7 +16,6 @@
 #include "db/connection.h"
 #include "db/names.h"
 #include "db/schema.h"
-#include "db/transaction.h"
 
 namespace business {
 
@@ -772,26 +770,14 @@ std::vector<TermDates> termsAround(year_month_day today) {
 }
 
 void createCollege(const std::string& path, CollegeKind kind) {
-    // Checked here, so a refused file is never mistaken for one of ours and removed.
-    if (std::filesystem::exists(path)) throw db::Error("文件已存在：" + path);
     const auto today = localToday();
     const auto terms = termsAround(today);
-    try {
-        db::schema::createDatabase(path, std::string(db::kDatabasePassword));
-        db::Connection c;
-        c.setTarget(path, std::string(db::kDatabasePassword));
-        c.open();
-        db::Transaction t(c);
+    db::schema::createDatabase(path, std::string(db::kDatabasePassword), [&](db::Connection& c) {
         writeEditions(c);
         writeTerms(c, terms);
         if (kind != CollegeKind::Empty)
             College(shapeOf(kind), terms[2].code).write(c, sys_days{today});
-        t.commit();
-    } catch (...) {
-        std::error_code ignored;
-        std::filesystem::remove(path, ignored);
-        throw;
-    }
+    });
 }
 
 }  // namespace business

@@ -11,7 +11,7 @@ namespace business {
 enum class CollegeKind { Empty, Demo, Large };
 
 // Creates a new database file (refuses one that exists: db::Error) holding a college of
-// that kind. On any failure the new file is removed again.
+// that kind. The file appears under its name only when complete (db::schema::createDatabase).
 void createCollege(const std::string& path, CollegeKind kind);
 
 struct TermDates {

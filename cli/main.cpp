@@ -1,4 +1,5 @@
 // tessory-cli: the business layer for scripts, automation and measurement.
+#include <cctype>
 #include <cstring>
 #include <exception>
 #include <iostream>
@@ -65,6 +66,23 @@ constexpr Command kCommands[] = {
      cli::weekCommand},
 };
 
+// The options a command takes are the ones its usage names.
+bool takesOption(const Command& c, std::string_view word) {
+    for (std::size_t at = c.usage.find(word); at != std::string_view::npos;
+         at = c.usage.find(word, at + 1)) {
+        const std::size_t end = at + word.size();
+        if (end == c.usage.size() ||
+            !(std::isalnum(static_cast<unsigned char>(c.usage[end])) || c.usage[end] == '-'))
+            return true;
+    }
+    return false;
+}
+
+bool looksLikeOption(const std::string& word) {
+    return word.size() > 2 && word.compare(0, 2, "--") == 0 &&
+           std::isalpha(static_cast<unsigned char>(word[2]));
+}
+
 void printUsage(std::ostream& out) {
     out << "usage: tessory-cli COMMAND ARGS...\n\n";
     for (const auto& c : kCommands) out << "  " << c.usage << '\n';
@@ -82,6 +100,19 @@ int main(int argc, char** argv) {
     const cli::Args args(argv + 2, argv + argc);
     for (const auto& c : kCommands) {
         if (c.name != argv[1]) continue;
+        for (const auto& word : args) {
+            if (word == "--help" || word == "-h") {
+                std::cout << "usage: tessory-cli " << c.usage << '\n';
+                return 0;
+            }
+        }
+        for (const auto& word : args) {
+            if (looksLikeOption(word) && !takesOption(c, word)) {
+                std::cerr << "unknown option: " << word << "\nusage: tessory-cli " << c.usage
+                          << '\n';
+                return 1;
+            }
+        }
         try {
             return c.run(args);
         } catch (const cli::UsageError& e) {

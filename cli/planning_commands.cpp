@@ -8,6 +8,7 @@
 #include "business/working_context.h"
 #include "cli/options.h"
 #include "db/query.h"
+#include "spreadsheet/output_path.h"
 
 namespace cli {
 
@@ -53,6 +54,7 @@ int planReportCommand(const Args& args) {
     if (args.empty()) throw UsageError{"plan-report takes a file"};
     const Options options(args, {});
     if (options.positional.size() != 1) throw UsageError{"plan-report writes one workbook"};
+    spreadsheet::RequireNothingAt(options.positional[0]);
     db::Connection connection;
     openFile(connection, args[0]);
     business::TCoursePlan plan;

@@ -11,6 +11,7 @@
 #include "cli/commands.h"
 #include "cli/options.h"
 #include "db/names.h"
+#include "spreadsheet/output_path.h"
 #include "spreadsheet/text_books.h"
 #include "spreadsheet/workbook.h"
 
@@ -46,6 +47,7 @@ int exportCommand(const Args& given) {
     Args args = given;
     const std::string out = takeOut(args);
     if (args.size() < 3) throw UsageError{"export takes a file, class|teacher|room and names"};
+    spreadsheet::RequireNothingAt(out);
     const std::string& kind = args[1];
     const std::vector<std::string> names(args.begin() + 2, args.end());
     db::Connection connection;
@@ -85,6 +87,8 @@ int weekCommand(const Args& given) {
     for (const auto& k : kinds)
         if (args[1] == k.word) caption = k.caption;
     if (!caption) throw UsageError{"unknown week table: " + args[1]};
+    // The week table fills one book, saved under the name with its number.
+    spreadsheet::RequireNothingAt(spreadsheet::NumberedBookName(out, 1));
 
     db::Connection connection;
     openFileToRead(connection, args[0]);

@@ -98,10 +98,30 @@ void Connection::openWith(int flags) {
     sqlite3_extended_result_codes(handle_, 1);
     try {
         checkPassword();
+        checkIntact();
     } catch (...) {
+        const bool cutShort = sqlite3_extended_errcode(handle_) == SQLITE_READONLY_ROLLBACK;
         close();
-        throw;
+        if (!cutShort) throw;
+        // A write cut short (a program killed, the power gone) left the old pages in the
+        // journal beside the file. Only a connection that may write puts them back, which it
+        // does as it first reads, so a reading connection opens the file for writing first.
+        if (!(flags & SQLITE_OPEN_READONLY))
+            throw Error("数据库文件需要恢复：" + path_ + "（上次写入没有完成，原来的数据在 " +
+                        path_ + "-journal 中；由对该文件及其文件夹有写权限的用户打开一次，" +
+                        "即自动恢复）");
+        openWith(SQLITE_OPEN_READWRITE);
+        openWith(flags);
     }
+}
+
+void Connection::checkIntact() {
+    // Damage that a command happens not to read would be spread by its writes, and the
+    // reading commands would show what is left as if it were whole.
+    std::string verdict = toText(scalar("PRAGMA quick_check(1)"));
+    if (verdict == "ok") return;
+    std::replace(verdict.begin(), verdict.end(), '\n', ' ');
+    throw Error("数据库文件已损坏：" + path_ + "（" + verdict + "）");
 }
 
 void Connection::checkPassword() {

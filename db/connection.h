@@ -24,14 +24,18 @@ public:
     Connection(const Connection&) = delete;
     Connection& operator=(const Connection&) = delete;
 
-    // Creates a new database file guarded by the password; refuses a file that exists.
+    // Creates a new database file guarded by the password, in place; refuses a file that
+    // exists. Program files are made whole by db::schema::createDatabase, which uses it.
     static void createFile(const std::string& path, const std::string& password);
 
     // Where open() goes; closes the connection when the target changes.
     void setTarget(std::string path, std::string password);
     const std::string& path() const { return path_; }
 
-    // Opens the target (never creates it). A file guarded by another password is refused.
+    // Opens the target (never creates it). A file guarded by another password, and a damaged
+    // one, are refused. A write that a killed program left unfinished is undone first (a
+    // reading connection too has it undone), or, where the file may not be written, refused
+    // saying it needs recovery and how.
     void open();
     void openReadOnly();
     void close();
@@ -78,6 +82,8 @@ public:
 private:
     void openWith(int flags);
     void checkPassword();
+    // Refuses a damaged file (SQLite's quick check), before anything reads or writes it.
+    void checkIntact();
     // Empties the schema look-ups when the schema has changed since they were read.
     void checkSchemaVersion();
 

@@ -1,7 +1,12 @@
 #include "db/schema.h"
 
-#include <algorithm>
+#include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <filesystem>
+
+#include "db/access_check.h"
 #include "db/query.h"
 #include "db/schema_sql.h"
 #include "db/transaction.h"
@@ -56,19 +61,71 @@ std::vector<std::string> daysOf(const std::vector<PeriodColumn>& periods) {
     return days;
 }
 
-void createDatabase(const std::string& path, const std::string& password) {
-    Connection::createFile(path, password);
-    Connection c;
-    c.setTarget(path, password);
-    c.open();
-    Transaction t(c);
-    c.executeScript(kCreateLogTable);
-    c.executeScript(kCreateTables);
-    c.executeScript(kCreateViews);
-    c.executeScript(kEnsureFileIdentity);
-    for (const auto& v : timetableCrosstabs({})) c.execute(v.sql);
-    for (const auto& v : countingViews(c)) c.execute(v.sql);
-    t.commit();
+namespace {
+
+bool somethingAt(const std::string& path) {
+    std::error_code ignored;
+    return std::filesystem::exists(std::filesystem::symlink_status(path, ignored));
+}
+
+// A file made under a temporary name beside its target and given the target's name only
+// when whole, so that a program killed while making it leaves nothing under that name.
+class FileInTheMaking {
+public:
+    explicit FileInTheMaking(std::string target)
+        : target_(std::move(target)), path_(target_ + "." + newSalt().substr(0, 8) + ".tmp") {
+        if (somethingAt(target_)) throw Error("文件已存在：" + target_);
+    }
+    ~FileInTheMaking() {
+        if (named_) return;
+        std::error_code ignored;
+        std::filesystem::remove(path_, ignored);
+        std::filesystem::remove(path_ + "-journal", ignored);
+    }
+    FileInTheMaking(const FileInTheMaking&) = delete;
+    FileInTheMaking& operator=(const FileInTheMaking&) = delete;
+
+    const std::string& path() const { return path_; }
+
+    // A hard link never replaces a file that appeared under the name meanwhile; a file
+    // system without links gets a rename after one more look.
+    void giveItsName() {
+        if (link(path_.c_str(), target_.c_str()) == 0) {
+            unlink(path_.c_str());
+        } else {
+            if (errno == EEXIST || somethingAt(target_)) throw Error("文件已存在：" + target_);
+            std::filesystem::rename(path_, target_);
+        }
+        named_ = true;
+    }
+
+private:
+    std::string target_, path_;
+    bool named_ = false;
+};
+
+}  // namespace
+
+void createDatabase(const std::string& path, const std::string& password,
+                    const std::function<void(Connection&)>& fill) {
+    FileInTheMaking file(path);
+    Connection::createFile(file.path(), password);
+    {
+        Connection c;
+        c.setTarget(file.path(), password);
+        c.open();
+        Transaction t(c);
+        c.executeScript(kCreateLogTable);
+        c.executeScript(kCreateTables);
+        c.executeScript(kCreateWishTables);
+        c.executeScript(kCreateViews);
+        c.executeScript(kEnsureFileIdentity);
+        for (const auto& v : timetableCrosstabs({})) c.execute(v.sql);
+        for (const auto& v : countingViews(c)) c.execute(v.sql);
+        if (fill) fill(c);
+        t.commit();
+    }
+    file.giveItsName();
 }
 
 void checkProgramFile(Connection& connection) {

@@ -1,6 +1,7 @@
 #pragma once
 // The tables, views and indexes of a database file, and the crosstab views generated
 // from the periods of the week.
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -9,8 +10,11 @@
 
 namespace db::schema {
 
-// Creates a new file with every table, view and index; refuses a file that exists.
-void createDatabase(const std::string& path, const std::string& password);
+// Creates a new file with every table, view and index, and what `fill` writes in the same
+// transaction; refuses a file that exists. The file is made under a temporary name beside
+// `path` and takes its name only when complete: a run killed half-way leaves no file there.
+void createDatabase(const std::string& path, const std::string& password,
+                    const std::function<void(Connection&)>& fill = {});
 
 // The operation log table, as the system update creates it in an older file.
 extern const std::string_view kCreateLogTable;
@@ -19,6 +23,10 @@ extern const std::string_view kCreateLogTable;
 // none (every new file; older ones through the system update).
 extern const std::string_view kFileIdentityTable;
 extern const std::string_view kEnsureFileIdentity;
+
+// The tables of the periods and rooms where a teacher, class, room or task must not go, as
+// the system update creates them in an older file.
+extern const std::string_view kCreateWishTables;
 
 // The file's identity, or empty text for an older file that has none.
 std::string fileIdentity(Connection& connection);

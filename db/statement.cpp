@@ -8,6 +8,9 @@ namespace {
 
 // What a failure of the file itself means to the user; the engine's words follow it.
 const char* fileFailure(int code) {
+    // A reading connection that meets another program's unfinished write cannot undo it.
+    if (code == SQLITE_READONLY_ROLLBACK)
+        return "数据库文件需要恢复（上次写入没有完成），请用本程序打开一次";
     switch (code & 0xff) {
         case SQLITE_BUSY:
         case SQLITE_LOCKED:

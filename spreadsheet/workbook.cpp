@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <array>
 
+#include "spreadsheet/output_path.h"
+
 namespace spreadsheet {
 
 namespace {
@@ -178,6 +180,7 @@ Worksheet& Workbook::sheet(std::string_view name) {
 }
 
 void Workbook::save() const {
+    RequireNothingAt(path_);
     WorkbookPtr book(workbook_new(path_.c_str()));
     if (!book) throw Error("cannot create workbook " + path_);
 

@@ -118,7 +118,8 @@ public:
     Worksheet& sheet(int index);  // from 1
     Worksheet& sheet(std::string_view name);
 
-    // Writes the file; a workbook without sheets is saved with one empty "Sheet1".
+    // Writes the file; a workbook without sheets is saved with one empty "Sheet1". Refuses
+    // (Error) when something is at the path already: a workbook never replaces a file.
     void save() const;
 
 private:

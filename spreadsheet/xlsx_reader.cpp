@@ -13,6 +13,11 @@ namespace {
 using ooxml::child;
 using ooxml::children;
 
+// Keep a text that is only spaces and drop the indentation between elements; a text is kept
+// in its element, not in a node of its own (a sheet's DOM is several times its size).
+constexpr unsigned kTextOptions =
+    pugi::parse_default | pugi::parse_ws_pcdata_single | pugi::parse_embed_pcdata;
+
 // A shared or inline string: plain text, or rich text runs; phonetic guides are not part of it.
 std::string stringItem(pugi::xml_node item) {
     std::string text;
@@ -57,20 +62,18 @@ CellData cellData(pugi::xml_node cell, const std::vector<std::string>& shared) {
     return data;
 }
 
-SheetData readSheet(const ZipArchive& zip, const ooxml::SheetPart& part,
+SheetData readSheet(const ZipArchive& zip, const std::string& part,
                     const std::vector<std::string>& shared) {
     SheetData sheet;
-    sheet.name = part.name;
-    // Keep a text that is only spaces; drop the indentation between elements.
-    pugi::xml_document doc =
-        ooxml::parse(zip, part.part, pugi::parse_default | pugi::parse_ws_pcdata_single);
+    pugi::xml_document doc = ooxml::parse(zip, part, kTextOptions);
     pugi::xml_node root = doc.document_element();
 
     for (pugi::xml_node col : children(child(root, "cols"), "col")) {
         if (!col.attribute("width")) continue;
-        int last = std::min(col.attribute("max").as_int(), kMaxColumns);
-        for (int c = std::max(col.attribute("min").as_int(), 1); c <= last; ++c)
-            sheet.columnWidths[c] = col.attribute("width").as_double();
+        const ColumnWidth range{std::max(col.attribute("min").as_int(), 1),
+                                std::min(col.attribute("max").as_int(), kMaxColumns),
+                                col.attribute("width").as_double()};
+        if (range.first <= range.last) sheet.columnWidths.push_back(range);
     }
 
     // Rows and cells may leave out their position; it then follows the previous one.
@@ -108,6 +111,12 @@ std::optional<RangeRef> SheetData::usedRange() const {
     return used;
 }
 
+std::optional<double> SheetData::columnWidth(int col) const {
+    for (auto range = columnWidths.rbegin(); range != columnWidths.rend(); ++range)
+        if (range->first <= col && col <= range->last) return range->width;
+    return std::nullopt;
+}
+
 std::string SheetData::value(int row, int col) const {
     auto it = cells.find({row, col});
     return it == cells.end() ? "" : it->second.value;
@@ -128,36 +137,40 @@ std::vector<std::vector<std::string>> SheetData::rows() const {
     return table;
 }
 
-XlsxReader::XlsxReader(const std::string& path) : path_(path) {
-    ZipArchive zip(path, ZipArchive::Mode::Read);
-    ooxml::WorkbookParts parts = ooxml::findParts(zip);
-    std::vector<std::string> shared;
-    if (!parts.sharedStrings.empty() && zip.has(parts.sharedStrings)) {
-        pugi::xml_document doc = ooxml::parse(zip, parts.sharedStrings,
-                                              pugi::parse_default | pugi::parse_ws_pcdata_single);
-        for (pugi::xml_node item : children(doc.document_element(), "si"))
-            shared.push_back(stringItem(item));
+XlsxReader::XlsxReader(const std::string& path) : zip_(path, ZipArchive::Mode::Read) {
+    zip_.limitReading(kMaxWorkbookBytes);
+    ooxml::WorkbookParts parts = ooxml::findParts(zip_);
+    for (ooxml::SheetPart& part : parts.sheets) {
+        names_.push_back(std::move(part.name));
+        parts_.push_back(std::move(part.part));
     }
-    for (const ooxml::SheetPart& part : parts.sheets)
-        sheets_.push_back(readSheet(zip, part, shared));
+    if (zip_.has(parts.sharedStrings)) sharedStringsPart_ = parts.sharedStrings;
 }
 
-std::vector<std::string> XlsxReader::sheetNames() const {
-    std::vector<std::string> names;
-    for (const SheetData& sheet : sheets_) names.push_back(sheet.name);
-    return names;
+const SheetData& XlsxReader::load(std::size_t index) const {
+    const std::string& part = parts_[index];
+    if (auto found = loaded_.find(part); found != loaded_.end()) return found->second;
+    if (!sharedStrings_) {
+        sharedStrings_.emplace();
+        if (!sharedStringsPart_.empty()) {
+            pugi::xml_document doc = ooxml::parse(zip_, sharedStringsPart_, kTextOptions);
+            for (pugi::xml_node item : children(doc.document_element(), "si"))
+                sharedStrings_->push_back(stringItem(item));
+        }
+    }
+    return loaded_.emplace(part, readSheet(zip_, part, *sharedStrings_)).first->second;
 }
 
 const SheetData& XlsxReader::sheet(std::string_view name) const {
-    for (const SheetData& sheet : sheets_)
-        if (sheet.name == name) return sheet;
-    throw Error("no sheet named '" + std::string(name) + "' in " + path_);
+    for (std::size_t i = 0; i < names_.size(); ++i)
+        if (names_[i] == name) return load(i);
+    throw Error("no sheet named '" + std::string(name) + "' in " + zip_.path());
 }
 
 const SheetData& XlsxReader::sheet(int index) const {
-    if (index < 1 || index > int(sheets_.size()))
-        throw Error("no sheet number " + std::to_string(index) + " in " + path_);
-    return sheets_[index - 1];
+    if (index < 1 || index > int(names_.size()))
+        throw Error("no sheet number " + std::to_string(index) + " in " + zip_.path());
+    return load(static_cast<std::size_t>(index - 1));
 }
 
 }  // namespace spreadsheet

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <filesystem>
+#include <fstream>
 
 #include "app/exports.h"
 #include "app/main_window.h"
@@ -65,6 +66,29 @@ TEST_F(ExportsTest, EmptyDataSetGivesTitlesOnlyAndAClosedOneNoFile) {
     q.close();
     EXPECT_FALSE(app::writeGridsWorkbook({&grid}, dir.file("closed.xlsx")));
     EXPECT_FALSE(std::filesystem::exists(dir.file("closed.xlsx")));
+}
+
+// Two exports in one second, or an export named like a file the user keeps, never replace
+// what is there: the export takes the next free name, and the writer itself refuses.
+TEST_F(ExportsTest, AnExportNeverWritesOverAFileThatIsThere) {
+    const QString folder = QString::fromStdString(dir.path().string());
+    const QDateTime when(QDate(2026, 12, 11), QTime(15, 30, 5));
+    const QString first = app::exportFileName(folder, "搜索", when);
+    EXPECT_EQ(first.toStdString(),
+              QDir(folder).filePath("搜索 2026-12-11 153005.xlsx").toStdString());
+    std::ofstream(first.toStdString()) << "kept";
+    const QString second = app::exportFileName(folder, "搜索", when);
+    EXPECT_EQ(second.toStdString(),
+              QDir(folder).filePath("搜索 2026-12-11 153005 (2).xlsx").toStdString());
+
+    db::Query q(c);
+    q.open("SELECT * FROM Cell");
+    widgets::DataGrid grid(q);
+    grid.setObjectName("dgSearch");
+    EXPECT_THROW(app::writeGridsWorkbook({&grid}, first.toStdString()), spreadsheet::Error);
+    std::ifstream in(first.toStdString());
+    EXPECT_EQ(std::string((std::istreambuf_iterator<char>(in)), {}), "kept");
+    EXPECT_TRUE(app::writeGridsWorkbook({&grid}, second.toStdString()));
 }
 
 TEST_F(ExportsTest, TimetableTitlesGoIntoTheUsersCopyAndNothingElseChanges) {

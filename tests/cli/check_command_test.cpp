@@ -187,7 +187,7 @@ TEST_F(ViewCommandsTest, WeekWritesTheSearchsWeekTable) {
     // 孙俊 teaches IT项目管理 to 24网络3班 in 一教101 in 一12D.
     EXPECT_EQ(sheet.value(2, 3), "IT项目管理 \n24网络3班 孙俊 一教101 (D)");
 
-    r = cli({"week", demo, "group", "24网络3班", "--out", out});
+    r = cli({"week", demo, "group", "24网络3班", "--out", dir->file("group.xlsx")});
     EXPECT_EQ(r.exitCode, 0) << r.out;
     EXPECT_EQ(cli({"week", demo, "course", "Java", "--out", out}).exitCode, 1);
     EXPECT_EQ(cli({"week", demo, "teacher", "--out", out}).exitCode, 1);

@@ -19,6 +19,7 @@
 #include "db/query.h"
 #include "db/transaction.h"
 #include "tests/reliability/file_state.h"
+#include "tests/support/damaged_file.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -59,11 +60,21 @@ TEST_F(BadFilesTest, EachKindOfBadFileIsRefusedWithItsReasonAndLeftAsItWas) {
         const char* says;
     };
     const Case cases[] = {
-        {"zero-length", [](const std::string& p) { std::ofstream(p, std::ios::binary); }, "不是本程序的数据文件"},
+        {"zero-length", [](const std::string& p) { std::ofstream(p, std::ios::binary); },
+         "不是本程序的数据文件"},
         {"truncated",
-         [this](const std::string& p) { std::ofstream(p, std::ios::binary) << bytesOf(demo).substr(0, 60000); },
+         [this](const std::string& p) {
+             std::ofstream(p, std::ios::binary) << bytesOf(demo).substr(0, 60000);
+         },
          "数据库文件已损坏"},
-        {"foreign", [](const std::string& p) { std::ofstream(p) << "课表\tnot a database\n"; }, "不是数据库文件"},
+        {"one page damaged where the timetable never reads",
+         [this](const std::string& p) {
+             std::filesystem::copy_file(demo, p);
+             testing_support::DamageFirstPageOf(p, "TeachingSection");
+         },
+         "数据库文件已损坏"},
+        {"foreign", [](const std::string& p) { std::ofstream(p) << "课表\tnot a database\n"; },
+         "不是数据库文件"},
         {"another program's tables",
          [](const std::string& p) {
              db::Connection::createFile(p, "other");

@@ -407,6 +407,36 @@ TEST_F(CoursePlanWindowTest, ReportHoldsTheLinesFromTheCurrentRow) {
     qputenv("HOME", home);
 }
 
+TEST_F(CoursePlanWindowTest, AReportNeverReplacesAFileOfTheSameName) {
+    const QByteArray home = qgetenv("HOME");
+    qputenv("HOME", QByteArray::fromStdString(program.folder()));
+    auto& w = openWindow();
+    type(w, "cbbGradeQuery", "24");
+    type(w, "cbbMajorQuery", "软件技术");
+    click(w, "btnSelect");
+    const QString stem =
+        QDir(program.main->exportFolder())
+            .filePath("开课计划表'24软件技术" + QDate::currentDate().toString(Qt::ISODate));
+    QFile earlier(stem + ".xlsx");  // the day's first report, which the user has since changed
+    ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
+    earlier.write("the user's own edits");
+    earlier.close();
+
+    program.dialogs.confirmAnswers = {true};
+    click(w, "bbtnOutPutExcel");
+    const QString second = stem + " (2).xlsx";
+    ASSERT_FALSE(program.dialogs.shown.empty());
+    EXPECT_EQ(program.dialogs.shown[0].text.toStdString(),
+              ("要导出所显示的开课信息列表到\"" + second + "\"吗? ").toStdString());
+    ASSERT_EQ(program.dialogs.opened.size(), 1u);
+    EXPECT_EQ(program.dialogs.opened[0].toStdString(), second.toStdString());
+    EXPECT_EQ(spreadsheet::XlsxReader(second.toStdString()).sheet(1).value(1, 1),
+              "Brenlow学院开课计划");
+    ASSERT_TRUE(earlier.open(QIODevice::ReadOnly));
+    EXPECT_EQ(earlier.readAll(), "the user's own edits");
+    qputenv("HOME", home);
+}
+
 TEST_F(CoursePlanWindowTest, ReportOfNoLinesSaysSoAndWritesNothing) {
     auto& w = openWindow();
     type(w, "cbbGradeQuery", "99");

@@ -5,6 +5,7 @@
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QDate>
+#include <QFile>
 #include <QLabel>
 #include <QPushButton>
 #include <QTabWidget>
@@ -187,6 +188,30 @@ TEST_F(CrcQueryTest, BothExports) {
     spreadsheet::XlsxReader list(program.dialogs.opened[1].toStdString());
     EXPECT_EQ(list.sheet(1).value(1, 1), "节时");
     EXPECT_EQ(static_cast<int>(list.sheet(1).rows().size()), rows(w) + 1);
+    qputenv("HOME", home);
+}
+
+TEST_F(CrcQueryTest, TheDaysSecondWeekTableIsSavedBesideTheFirst) {
+    const QByteArray home = qgetenv("HOME");
+    qputenv("HOME", QByteArray::fromStdString(program.folder()));
+    auto& w = program.open<TfrmCrcQuery>("frmCrcQuery");
+    w.bbtnOutCrcClick();
+    ASSERT_EQ(program.dialogs.opened.size(), 1u);
+    const QString first = program.dialogs.opened[0];
+    QFile book(first);
+    ASSERT_TRUE(book.open(QIODevice::ReadOnly));
+    const QByteArray firstBytes = book.readAll();
+    book.close();
+
+    w.bbtnOutCrcClick();
+    ASSERT_EQ(program.dialogs.opened.size(), 2u);
+    const QString stem = w.weekTableFileName().chopped(5);
+    EXPECT_EQ(first.toStdString(), (stem + "1.xlsx").toStdString());
+    EXPECT_EQ(program.dialogs.opened[1].toStdString(), (stem + " (2)1.xlsx").toStdString());
+    EXPECT_EQ(spreadsheet::XlsxReader(program.dialogs.opened[1].toStdString()).sheet(1).value(1, 1),
+              "午别");
+    ASSERT_TRUE(book.open(QIODevice::ReadOnly));
+    EXPECT_EQ(book.readAll(), firstBytes);
     qputenv("HOME", home);
 }
 

@@ -12,6 +12,7 @@
 
 #include "business/course_plan_report.h"
 #include "business/item_lists.h"
+#include "spreadsheet/output_path.h"
 #include "widgets/data_grid.h"
 #include "windows/planning/course_plan_window.h"
 #include "windows/planning/course_plan_window_parts.h"
@@ -218,7 +219,8 @@ void TfrmPreCrcPlanTask::btnOutputExcelClick() {
     try {
         const std::string name = business::CoursePlanReportFileName(
             planRows_, QDate::currentDate().toString(Qt::ISODate).toStdString());
-        path = QDir(workspace_.exportFolder()).filePath(QString::fromStdString(name));
+        path = QString::fromStdString(spreadsheet::FreeFileName(
+            QDir(workspace_.exportFolder()).filePath(QString::fromStdString(name)).toStdString()));
         if (!dialogs.confirm(this, widgets::kMessageTitle,
                              QStringLiteral("要导出所显示的开课信息列表到\"") + path + QStringLiteral("\"吗? ")))
             return;

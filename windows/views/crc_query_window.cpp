@@ -17,6 +17,8 @@
 #include <QVBoxLayout>
 
 #include "business/week_table.h"
+#include "spreadsheet/output_path.h"
+#include "spreadsheet/text_books.h"
 #include "widgets/data_grid.h"
 #include "widgets/window_geometry.h"
 #include "widgets/edu_string_grid.h"
@@ -193,8 +195,13 @@ QString TfrmCrcQuery::weekTableFileName() const {
 }
 
 // No question first; the books open on the desktop. A book that cannot be written is told.
+// The day's second export goes beside the first, under the next free name.
 void TfrmCrcQuery::bbtnOutCrcClick() {
-    const QString file = weekTableFileName();
+    const auto bookFree = [](const std::string& name) {  // the week table fills one book
+        return spreadsheet::NothingAt(spreadsheet::NumberedBookName(name, 1));
+    };
+    const QString file = QString::fromStdString(
+        spreadsheet::FreeFileName(weekTableFileName().toStdString(), bookFree));
     if (!widgets::ExportStringGridToWorkbooks(*edusgCrc, QStringLiteral("输出课表"), file, true, &workspace_.dialogs()))
         workspace_.dialogs().error(this, widgets::kMessageTitle, QStringLiteral("课表无法写入：") + file);
 }
