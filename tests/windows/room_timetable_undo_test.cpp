@@ -87,6 +87,23 @@ TEST_F(RoomTimetableUndoTest, CtrlZTakesBackEachStepAndCtrlYDoesItAgain) {
     EXPECT_EQ(remark(d), "");
     EXPECT_EQ(logLines("Add"), 3) << "a remark writes no log line";
 
+    // An occupancy mark, taken back and done again, shown in the grid each time.
+    const int lines = logLines("Add") + logLines("Delete");
+    select(w, d);
+    w.actOpenMarkCrcExecute();
+    w.memoWindow()->bbtnSaveMemoClick();
+    w.memoWindow()->reject();
+    ASSERT_EQ(remark(d), "占用标记");
+    const std::string marked = gridText(w, d.room, d.period);
+    press(w, Qt::Key_Z);
+    EXPECT_EQ(remark(d), "");
+    EXPECT_EQ(gridText(w, d.room, d.period), shown);
+    press(w, Qt::Key_Y);
+    EXPECT_EQ(remark(d), "占用标记");
+    EXPECT_EQ(gridText(w, d.room, d.period), marked);
+    press(w, Qt::Key_Z);
+    EXPECT_EQ(logLines("Add") + logLines("Delete"), lines) << "a mark writes no log line";
+
     // A move, taken back: one Delete and one Add, the lesson where it was.
     const std::string to = db::toText(db().scalar(
         "SELECT 教室 FROM vCrcRoom WHERE 节时 = ? AND 是否已排 = 0 ORDER BY 教室 LIMIT 1",
