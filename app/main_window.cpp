@@ -49,7 +49,13 @@ TfrmMain::TfrmMain(TdmData& data, widgets::DialogService& dialogs)
 
     registry_.add("frmData", [this](QWidget* parent) {
         // The steps of the run belong to the file they were made in.
-        return new TfrmData(data_, dialogs_, [this] { HandHistory.Clear(); update(); }, parent);
+        return new TfrmData(
+            data_, dialogs_,
+            [this] {
+                HandHistory.Clear();
+                update();
+            },
+            parent);
     });
     registry_.add("frmAbout", [](QWidget* parent) { return new TfrmAbout(parent); });
 

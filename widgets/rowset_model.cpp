@@ -82,8 +82,10 @@ QVariant RowSetModel::data(const QModelIndex& index, int role) const {
     // While notifications are paused the set may already hold fewer rows than the views know.
     if (!index.isValid() || index.row() >= rows_.rowCount() || index.column() >= rows_.fieldCount())
         return {};
-    const QString text = role == Qt::EditRole ? QString::fromStdString(rows_.displayText(index.row(), index.column()))
-                                              : displayText(index.row(), index.column());
+    const QString text =
+        role == Qt::EditRole
+            ? QString::fromStdString(rows_.displayText(index.row(), index.column()))
+            : displayText(index.row(), index.column());
     if (role == Qt::ToolTipRole && text.isEmpty()) return {};
     return text;
 }
@@ -120,7 +122,8 @@ bool RowSetModel::setData(const QModelIndex& index, const QVariant& value, int r
         db::Field field = rows_.field(index.column());
         const QString text = value.toString();
         if (rows_.isBooleanField(index.column()) && !text.isEmpty())
-            field.setBool(text == kYes || (text != kNo && db::toBool(toValue(value))));  // "是", "True", "-1", "1"
+            field.setBool(text == kYes ||
+                          (text != kNo && db::toBool(toValue(value))));  // "是", "True", "-1", "1"
         else
             field.set(toValue(value));
         rows_.post();

@@ -29,7 +29,9 @@ int main(int argc, char** argv) {
     const QString screen = settings.filePath(QStringLiteral("screen.json"));
     QFile config(screen);
     if (!config.open(QIODevice::WriteOnly) ||
-        config.write(R"({"screens": [{"name": "office", "x": 0, "y": 0, "width": 1366, "height": 768, "logicalDpi": 96}]})") < 0)
+        config.write(
+            R"({"screens": [{"name": "office", "x": 0, "y": 0, "width": 1366, "height": 768, "logicalDpi": 96}]})") <
+            0)
         return 1;
     config.close();
     qputenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + screen).toUtf8());

@@ -126,7 +126,8 @@ TEST(RowSetModel, EditableModelWritesBackToTable) {
 TEST(RowSetModel, YesNoFieldsShowInChineseAndTakeBothWords) {
     widgets_test::SampleDb sample;
     sample.connection.executeScript(
-        "CREATE TABLE Flag (ID INTEGER PRIMARY KEY, 是否合班 BOOLEAN NOT NULL DEFAULT 0, 名称 TEXT);"
+        "CREATE TABLE Flag (ID INTEGER PRIMARY KEY, 是否合班 BOOLEAN NOT NULL DEFAULT 0, 名称 "
+        "TEXT);"
         "INSERT INTO Flag VALUES (1, 1, '是'), (2, 0, 'False');");
     db::Query query(sample.connection);
     query.open("SELECT * FROM Flag ORDER BY ID");

@@ -77,8 +77,9 @@ TEST_F(AdjustTest, AFreeTargetIsListedAPlacedOneNot) {
     chooseTarget(w, freeRoom, source.period);
     w.btnSearchClick();
     // Rooms and periods by name, not by the cells' codes.
-    EXPECT_EQ(moves(w), QStringList{QString::fromStdString(source.room + " " + source.period + " -> " + freeRoom + " " +
-                                                           source.period)});
+    EXPECT_EQ(moves(w),
+              QStringList{QString::fromStdString(source.room + " " + source.period + " -> " +
+                                                 freeRoom + " " + source.period)});
     EXPECT_TRUE(DemoProgram::child<QGroupBox>(w, "ckgSrc").isEnabled());
     EXPECT_TRUE(DemoProgram::child<QGroupBox>(w, "ckgDest").isEnabled());
 
@@ -157,8 +158,9 @@ TEST_F(AdjustTest, ASecondSearchLooksUpTheNewSourceAndAnEmptyListStops) {
     chooseSource(w, second);
     w.btnSearchClick();
     EXPECT_EQ(w.sourceCell().FCode, second.code) << "not the cell the first search found";
-    EXPECT_EQ(moves(w), QStringList{QString::fromStdString(second.room + " " + second.period + " -> " + freeRoom +
-                                                           " " + second.period)});
+    EXPECT_EQ(moves(w),
+              QStringList{QString::fromStdString(second.room + " " + second.period + " -> " +
+                                                 freeRoom + " " + second.period)});
 
     // Unticked, the course is narrowed to the one lesson in that room and period again.
     w.setSourceChecked(4, false);
@@ -169,7 +171,8 @@ TEST_F(AdjustTest, ASecondSearchLooksUpTheNewSourceAndAnEmptyListStops) {
     w.btnSearchClick();
     EXPECT_EQ(moves(w).size(), 1) << "nothing searched without a course: the list stays";
     // and the window says why.
-    EXPECT_EQ(program.dialogs.messages(), std::vector<QString>{"请先在“由”中选定要调的课：课程 还没有选择。"});
+    EXPECT_EQ(program.dialogs.messages(),
+              std::vector<QString>{"请先在“由”中选定要调的课：课程 还没有选择。"});
 }
 
 TEST_F(AdjustTest, NarrowingAndTheTargetChoices) {

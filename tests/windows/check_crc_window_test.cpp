@@ -32,8 +32,8 @@ protected:
                 texts.push_back("# " + text.substr(text.find(' ') + 1));  // without the open mark
             else
                 texts.push_back((!list.item(r)->data(Qt::CheckStateRole).isValid() ? "= "
-                                 : list.item(r)->checkState() == Qt::Checked ? ""
-                                                                            : "- ") +
+                                 : list.item(r)->checkState() == Qt::Checked       ? ""
+                                                                                   : "- ") +
                                 text);
         }
         return texts;
@@ -45,11 +45,12 @@ TEST_F(CheckCrcTest, TheDemoCollegeChecksCleanAndAChangedCounterIsReported) {
     auto& w = program.open<TfrmCheckCrc>("frmCheckCrc");
     w.actConflictExecute();
     // A clean section says so.
-    EXPECT_EQ(lines(w.conflictList()),
-              (std::vector<std::string>{"# 教师冲突", "= 未发现问题", "# 班级冲突", "= 未发现问题"}));
+    EXPECT_EQ(lines(w.conflictList()), (std::vector<std::string>{"# 教师冲突", "= 未发现问题",
+                                                                 "# 班级冲突", "= 未发现问题"}));
     w.actCheckExecute();
-    EXPECT_EQ(lines(w.checkList()), (std::vector<std::string>{"# 课表检查", "= 未发现问题", "# 排课任务检查",
-                                                              "= 未发现问题", "# 开课任务检查", "= 未发现问题"}));
+    EXPECT_EQ(lines(w.checkList()),
+              (std::vector<std::string>{"# 课表检查", "= 未发现问题", "# 排课任务检查",
+                                        "= 未发现问题", "# 开课任务检查", "= 未发现问题"}));
 
     const std::string task = db::toText(db().scalar("SELECT 编号 FROM CrcTask WHERE 已排节 > 0 AND 待排节 > 0 LIMIT 1"));
     db().execute("UPDATE CrcTask SET 已排节 = 已排节 + 1, 待排节 = 待排节 - 1 WHERE 编号 = ?", {task});
@@ -57,11 +58,12 @@ TEST_F(CheckCrcTest, TheDemoCollegeChecksCleanAndAChangedCounterIsReported) {
     w.actCheckExecute();
     EXPECT_EQ(lines(w.checkList()),
               (std::vector<std::string>{"# 课表检查",
-                                        "[1] " + task + ", 已排标记 " + std::to_string(placed) + " 节，课表中找到 " +
-                                            std::to_string(placed - 1) + " 节",
+                                        "[1] " + task + ", 已排标记 " + std::to_string(placed) +
+                                            " 节，课表中找到 " + std::to_string(placed - 1) + " 节",
                                         "# 排课任务检查",
-                                        "[2] " + task + ", 课表中已排 " + std::to_string(placed - 1) +
-                                            " 节，任务中却登记已排 " + std::to_string(placed) + " 节，少排",
+                                        "[2] " + task + ", 课表中已排 " +
+                                            std::to_string(placed - 1) + " 节，任务中却登记已排 " +
+                                            std::to_string(placed) + " 节，少排",
                                         "# 开课任务检查", "= 未发现问题"}));
     EXPECT_TRUE(DemoProgram::child<QPushButton>(w, "bbtnCheck").isEnabled());
 }
@@ -121,8 +123,9 @@ TEST_F(CheckCrcTest, RewritesShowWhatTheyWalkedAndChanged) {
         << "a second run finds nothing to change";
     EXPECT_TRUE(DemoProgram::child<QPushButton>(w, "bbtnReBuildAll").isEnabled());
     w.actCheckExecute();
-    EXPECT_EQ(lines(w.checkList()), (std::vector<std::string>{"# 课表检查", "= 未发现问题", "# 排课任务检查",
-                                                              "= 未发现问题", "# 开课任务检查", "= 未发现问题"}))
+    EXPECT_EQ(lines(w.checkList()),
+              (std::vector<std::string>{"# 课表检查", "= 未发现问题", "# 排课任务检查",
+                                        "= 未发现问题", "# 开课任务检查", "= 未发现问题"}))
         << "rewritten, the college checks clean";
 }
 

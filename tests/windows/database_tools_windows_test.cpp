@@ -169,8 +169,8 @@ TEST_F(DatabaseToolsWindowsTest, EditionSwitchTakesEffectAtTheNextStart) {
     EXPECT_EQ(QString::fromStdString(text("SELECT Dept FROM [system] WHERE IsActive = 1")), dept);
     EXPECT_FALSE(child<QPushButton>(w, "bbtnSetVerType").isEnabled());
     EXPECT_EQ(program.main->windowTitle(), title);
-    EXPECT_EQ(program.dialogs.messages(),
-              std::vector<QString>{"系统分发已设置为“教学部排课版（" + dept + "）”，重新启动程序后生效。"});
+    EXPECT_EQ(program.dialogs.messages(), std::vector<QString>{"系统分发已设置为“教学部排课版（" +
+                                                               dept + "）”，重新启动程序后生效。"});
 
     // The first edition is the office's: no department, and none stays active.
     editions.setCurrentIndex(0);
@@ -180,7 +180,8 @@ TEST_F(DatabaseToolsWindowsTest, EditionSwitchTakesEffectAtTheNextStart) {
     child<QPushButton>(w, "bbtnSetVerType").click();
     EXPECT_EQ(text("SELECT VerName FROM [Version] WHERE IsActive = 1"), "教务处排课版");
     EXPECT_EQ(count("SELECT count(*) FROM [system] WHERE IsActive = 1"), 0);
-    EXPECT_EQ(program.dialogs.messages().back(), "系统分发已设置为“教务处排课版”，重新启动程序后生效。");
+    EXPECT_EQ(program.dialogs.messages().back(),
+              "系统分发已设置为“教务处排课版”，重新启动程序后生效。");
 
     // Shown again, it shows what the program started with.
     w.close();

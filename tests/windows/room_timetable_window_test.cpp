@@ -62,7 +62,8 @@ TEST_F(RoomTimetableTest, OpensOnEveryRoomWithLockedStripedPeriods) {
     const int first = w.grid().rowSet().fieldIndex("一12D"), tuesday = w.grid().rowSet().fieldIndex("二12D");
     EXPECT_TRUE(w.grid().isColumnHidden(first));
     EXPECT_FALSE(w.grid().isColumnHidden(tuesday));
-    const int margin = w.grid().columnWidth(tuesday) - 3 * w.grid().charWidth();  // three characters and a margin
+    const int margin =
+        w.grid().columnWidth(tuesday) - 3 * w.grid().charWidth();  // three characters and a margin
     EXPECT_GE(margin, 0);
     EXPECT_LE(margin, w.grid().charWidth());
     w.dgRoomCrcTitleClick(0);

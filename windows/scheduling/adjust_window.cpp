@@ -289,7 +289,8 @@ void TfrmAdjust::btnSearchClick() {
             business::TRoomCrc to;
             to.FCode = line.to;
             store.LoadCell(to);
-            lineTexts_ << q(FSourceCell.FRoom + " " + FSourceCell.FPeriod + " -> " + to.FRoom + " " + to.FPeriod);
+            lineTexts_ << q(FSourceCell.FRoom + " " + FSourceCell.FPeriod + " -> " + to.FRoom +
+                            " " + to.FPeriod);
         }
     } catch (const std::exception& e) {
         lines_.clear();

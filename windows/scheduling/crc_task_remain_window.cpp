@@ -6,6 +6,7 @@
 #include <QDrag>
 #include <QDragMoveEvent>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -13,7 +14,6 @@
 #include <QPainter>
 #include <QRegularExpression>
 #include <QScreen>
-#include <QHeaderView>
 #include <QStyledItemDelegate>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -328,7 +328,8 @@ void TfrmCrcTaskRemain::applyColumnLayout() {
     model.setTitle(8, QStringLiteral("合"));
     model.setTitle(9, QStringLiteral("周"));
     if (widthsFitted_ || model.columnCount() == 0) return;
-    for (int c = 0; c < model.columnCount(); ++c) dgCrcTaskRemain->fitColumnWidth(c, kColumnWidthMax);
+    for (int c = 0; c < model.columnCount(); ++c)
+        dgCrcTaskRemain->fitColumnWidth(c, kColumnWidthMax);
     widthsFitted_ = true;
 }
 
@@ -339,18 +340,22 @@ void TfrmCrcTaskRemain::placeBesideRoomTimetable() {
     if (!screen) return;
     const QRect area = screen->availableGeometry();
     QPoint free = area.topLeft();
-    if (auto* room = qobject_cast<TfrmRoomCrc*>(workspace_.findWindow("frmRoomCrc")); room && room->isVisible()) {
+    if (auto* room = qobject_cast<TfrmRoomCrc*>(workspace_.findWindow("frmRoomCrc"));
+        room && room->isVisible()) {
         widgets::DataGrid& grid = room->grid();
         int right = grid.frameWidth() + grid.verticalHeader()->width();
         for (int c = 0; c < TfrmRoomCrc::kRoomColumns; ++c) right += grid.columnWidth(c);
         free = grid.mapToGlobal(QPoint(right, 0));
     }
     int columns = 0;
-    for (int c = 0; c < dgCrcTaskRemain->model()->columnCount(); ++c) columns += dgCrcTaskRemain->columnWidth(c);
+    for (int c = 0; c < dgCrcTaskRemain->model()->columnCount(); ++c)
+        columns += dgCrcTaskRemain->columnWidth(c);
     const QMargins margins = layout()->contentsMargins();
-    const int wanted = columns + dgCrcTaskRemain->verticalHeader()->width() + 2 * dgCrcTaskRemain->frameWidth() +
-                       style()->pixelMetric(QStyle::PM_ScrollBarExtent) + margins.left() + margins.right();
-    const int width = std::clamp(wanted, minimumSizeHint().width(), std::max(minimumSizeHint().width(), area.right() + 1 - free.x()));
+    const int wanted =
+        columns + dgCrcTaskRemain->verticalHeader()->width() + 2 * dgCrcTaskRemain->frameWidth() +
+        style()->pixelMetric(QStyle::PM_ScrollBarExtent) + margins.left() + margins.right();
+    const int width = std::clamp(wanted, minimumSizeHint().width(),
+                                 std::max(minimumSizeHint().width(), area.right() + 1 - free.x()));
     resize(width, std::min(height(), area.bottom() + 1 - free.y()));
     move(area.right() + 1 - frameGeometry().width(), std::max(area.top(), free.y()));
 }

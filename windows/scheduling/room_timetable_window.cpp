@@ -100,7 +100,8 @@ void TfrmRoomCrc::buildControls() {
     ckbLockColumn->setChecked(true);
     cbbFontSize = comboBox("cbbFontSize", {"8", "9", "10", "11", "12", "14"}, true, 10, this);
     cbbFontSize->setCurrentText("9");
-    cbbColumnWide = comboBox("cbbColumnWide", timetableWidths({"3", "5", "8", "10", "20", "30", "40", "50", "60"}),
+    cbbColumnWide = comboBox("cbbColumnWide",
+                             timetableWidths({"3", "5", "8", "10", "20", "30", "40", "50", "60"}),
                              true, 11, this);
     cbbColumnWide->setCurrentText(kAutoWidth);
     bbtnBuildExcel = make(new QPushButton(QStringLiteral("导出课表&O"), this), "bbtnBuildExcel");
@@ -195,7 +196,8 @@ void TfrmRoomCrc::buildMenu() {
     entry(Undo1, "Undo1", QStringLiteral("撤销(&U)"), &TfrmRoomCrc::actUndoExecute);
     Undo1->setShortcut(QKeySequence::Undo);
     entry(Redo1, "Redo1", QStringLiteral("重做(&R)"), &TfrmRoomCrc::actRedoExecute);
-    Redo1->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)});
+    Redo1->setShortcuts(
+        {QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)});
     for (QAction* a : {Undo1, Redo1}) {
         a->setShortcutContext(Qt::WindowShortcut);
         addAction(a);
@@ -289,8 +291,10 @@ void TfrmRoomCrc::actFormatGridExecute() {
     }
     const int columns = dgRoomCrc->rowSet().fieldCount();
     // The room columns as wide as their values, the periods as the list of widths says.
-    for (int c = 0; c < std::min(columns, kRoomColumns); ++c) dgRoomCrc->fitColumnWidth(c, kLeadWidthMax);
-    const int periodWidth = chosenWidthChars(cbbColumnWide->currentText(), *dgRoomCrc, kRoomColumns, 10);
+    for (int c = 0; c < std::min(columns, kRoomColumns); ++c)
+        dgRoomCrc->fitColumnWidth(c, kLeadWidthMax);
+    const int periodWidth =
+        chosenWidthChars(cbbColumnWide->currentText(), *dgRoomCrc, kRoomColumns, 10);
     const QString day = cbbPeriodDayFlt->currentText().trimmed();
     for (int c = kRoomColumns; c < columns; ++c) {
         dgRoomCrc->setColumnWidthChars(c, periodWidth);
@@ -387,7 +391,8 @@ business::PlacementOutcome TfrmRoomCrc::actAddCrcExecute() {
     spSelectRoom->setText(q(cell.FRoom));
     spSelectPeriod->setText(q(cell.FPeriod));
     std::string message;
-    const auto outcome = workspace_.handHistory().Place(workspace_.connection(), *PlacementEngine, task, cell, message);
+    const auto outcome = workspace_.handHistory().Place(workspace_.connection(), *PlacementEngine,
+                                                        task, cell, message);
     if (outcome == business::PlacementOutcome::Done) historyChanged();
     if (message.empty()) return outcome;  // a taken cell, or no periods left
     announce(message);
@@ -426,7 +431,8 @@ void TfrmRoomCrc::actDeleteCrcExecute() {
         auto& task = PlacementEngine->FRemoveTask;
         task = {};
         std::string message;
-        const auto outcome = workspace_.handHistory().Remove(workspace_.connection(), *PlacementEngine, cell, task, message);
+        const auto outcome = workspace_.handHistory().Remove(workspace_.connection(),
+                                                             *PlacementEngine, cell, task, message);
         if (!message.empty()) {
             announce(message);
             if (outcome == business::PlacementOutcome::Done) {
@@ -474,8 +480,12 @@ void TfrmRoomCrc::afterMemo() {
     });
 }
 
-void TfrmRoomCrc::actUndoExecute() { turnHistory(true); }
-void TfrmRoomCrc::actRedoExecute() { turnHistory(false); }
+void TfrmRoomCrc::actUndoExecute() {
+    turnHistory(true);
+}
+void TfrmRoomCrc::actRedoExecute() {
+    turnHistory(false);
+}
 
 // The history takes the step back (or does it again) through the engine and logs it; the
 // window shows what changed, or why nothing did.
@@ -488,8 +498,9 @@ void TfrmRoomCrc::turnHistory(bool back) {
         const business::THandStep taken = step ? *step : business::THandStep{};
         const std::string& person = workspace_.currentDept().FDept;
         std::string message;
-        const auto outcome = back ? history.Undo(workspace_.connection(), *PlacementEngine, person, message)
-                                  : history.Redo(workspace_.connection(), *PlacementEngine, person, message);
+        const auto outcome =
+            back ? history.Undo(workspace_.connection(), *PlacementEngine, person, message)
+                 : history.Redo(workspace_.connection(), *PlacementEngine, person, message);
         if (!step) {  // nothing to take back or do again
             spMain->setText(q(message));
             return;

@@ -62,7 +62,8 @@ void setLogWidths(widgets::DataGrid* grid) {
 QString outcomesText(const business::TReplayResult& result) {
     std::vector<std::pair<std::string, int>> kinds;
     for (const auto& r : result.replayed) {
-        auto kind = std::find_if(kinds.begin(), kinds.end(), [&](const auto& k) { return k.first == r.status; });
+        auto kind = std::find_if(kinds.begin(), kinds.end(),
+                                 [&](const auto& k) { return k.first == r.status; });
         if (kind == kinds.end())
             kinds.emplace_back(r.status, 1);
         else
@@ -70,7 +71,8 @@ QString outcomesText(const business::TReplayResult& result) {
     }
     QStringList lines{q(result.Summary()) + QStringLiteral("。")};
     if (kinds.empty()) lines << QStringLiteral("没有需要合并的排课操作。");
-    for (const auto& [status, count] : kinds) lines << QStringLiteral("%1：%2 条").arg(q(status)).arg(count);
+    for (const auto& [status, count] : kinds)
+        lines << QStringLiteral("%1：%2 条").arg(q(status)).arg(count);
     return lines.join('\n');
 }
 

@@ -106,9 +106,11 @@ void TfrmVerChange::bbtnSetVerTypeClick() {
     }
     if (!office) bbtnSetVerType->setEnabled(false);
     // The working context is read once at start: the program goes on as it began.
-    const QString chosen = cbbVerType->currentText() + (office ? QString() : "（" + cbbDept->currentText() + "）");
-    workspace_.dialogs().information(this, widgets::kMessageTitle,
-                                     QStringLiteral("系统分发已设置为“%1”，重新启动程序后生效。").arg(chosen));
+    const QString chosen =
+        cbbVerType->currentText() + (office ? QString() : "（" + cbbDept->currentText() + "）");
+    workspace_.dialogs().information(
+        this, widgets::kMessageTitle,
+        QStringLiteral("系统分发已设置为“%1”，重新启动程序后生效。").arg(chosen));
 }
 
 }  // namespace windows::tools

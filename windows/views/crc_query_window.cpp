@@ -20,9 +20,9 @@
 #include "spreadsheet/output_path.h"
 #include "spreadsheet/text_books.h"
 #include "widgets/data_grid.h"
-#include "widgets/window_geometry.h"
 #include "widgets/edu_string_grid.h"
 #include "widgets/edu_string_grid_export.h"
+#include "widgets/window_geometry.h"
 #include "windows/window_parts.h"
 
 namespace windows::views {
@@ -130,7 +130,8 @@ void TfrmCrcQuery::showEvent(QShowEvent* event) {
 
 void TfrmCrcQuery::FormShow() {
     // At the left edge, until the user has put it somewhere of their own.
-    if (const QScreen* s = screen(); s && !widgets::isPlaceRemembered(*this)) move(s->availableGeometry().left(), y());
+    if (const QScreen* s = screen(); s && !widgets::isPlaceRemembered(*this))
+        move(s->availableGeometry().left(), y());
     FSearchColumn = nullptr;
     actInitFieldExecute();
     actSearchExecute();

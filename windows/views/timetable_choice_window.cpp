@@ -52,7 +52,8 @@ void TimetableChoiceWindow::buildControls(const Setup& setup, db::RowSet& rows) 
     ckbSelectAll = named(new QCheckBox(QStringLiteral("全选"), this), "ckbSelectAll");
     ckbUnselectAll = named(new QCheckBox(QStringLiteral("清空"), this), "ckbUnselectAll");
     cbbColumnWidth = named(new QComboBox(this), "cbbColumnWidth");
-    cbbColumnWidth->addItems(timetableWidths({"3", "5", "8", "10", "15", "20", "30", "40", "50", "60"}));
+    cbbColumnWidth->addItems(
+        timetableWidths({"3", "5", "8", "10", "15", "20", "30", "40", "50", "60"}));
     cbbColumnWidth->setMaxVisibleItems(11);
     cbbColumnWidth->setCurrentText(kAutoWidth);
     ckbLockColumn = named(new QCheckBox(QStringLiteral("锁定通用栏"), this), "ckbLockColumn");
