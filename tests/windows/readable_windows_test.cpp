@@ -185,16 +185,21 @@ TEST(WindowPlaceTest, EveryWindowOpensWhereTheUserLeftIt) {
     check = &program.open<windows::scheduling::TfrmCheckCrc>("frmCheckCrc");
     EXPECT_EQ(check->geometry(), left);
 
-    // The room timetable opens maximised the first time, then as the user left it.
-    auto* room = &program.open<TfrmRoomCrc>("frmRoomCrc");
-    EXPECT_TRUE(room->isMaximized());
-    room->showNormal();
-    room->setGeometry(QRect(37, 41, 900, 500));
-    const QRect roomPlace = room->geometry();
-    delete room;
-    room = &program.open<TfrmRoomCrc>("frmRoomCrc");
-    EXPECT_FALSE(room->isMaximized());
-    EXPECT_EQ(room->geometry(), roomPlace);
+    // The timetables open maximised the first time, then as the user left them.
+    for (const char* name : {"frmRoomCrc", "frmClassCrc", "frmCrcTeacher"}) {
+        SCOPED_TRACE(name);
+        auto* timetable = &program.open<QWidget>(name);
+        EXPECT_TRUE(timetable->isMaximized());
+        EXPECT_GE(timetable->frameGeometry().width(),
+                  timetable->screen()->availableGeometry().width());
+        timetable->showNormal();
+        timetable->setGeometry(QRect(37, 41, 900, 500));
+        const QRect place = timetable->geometry();
+        delete timetable;
+        timetable = &program.open<QWidget>(name);
+        EXPECT_FALSE(timetable->isMaximized());
+        EXPECT_EQ(timetable->geometry(), place);
+    }
 
     // The main window of the next run.
     program.main->setGeometry(QRect(60, 70, 500, 300));

@@ -13,6 +13,7 @@
 
 #include "widgets/data_grid.h"
 #include "widgets/grouped_check_list.h"
+#include "widgets/window_geometry.h"
 #include "windows/timetable_widths.h"
 #include "windows/window_parts.h"
 
@@ -112,7 +113,10 @@ void TimetableChoiceWindow::buildControls(const Setup& setup, db::RowSet& rows) 
 // tick.
 void TimetableChoiceWindow::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
-    if (!event->spontaneous()) FormShow();
+    if (event->spontaneous()) return;
+    // A week of periods is wide: the whole screen until the user gives the window a place.
+    if (!widgets::isPlaceRemembered(*this)) showMaximized();
+    FormShow();
 }
 
 // The ticks of names still listed stay; the grid follows when a ticked name has gone.
