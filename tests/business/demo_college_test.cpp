@@ -399,13 +399,11 @@ TEST(CreateCollege, RefusesAnExistingFileAndLeavesItAlone) {
     EXPECT_EQ(text.str(), "not ours");
 }
 
-TEST(LargeCollege, HasTheScaleOfABigUniversityAndIsQuickToMake) {
+// How quickly it is made is measured by scripts/bench.
+TEST(LargeCollege, HasTheScaleOfABigUniversity) {
     testing_support::TempDir dir;
     const auto path = dir.file("large.dat");
-    const auto started = std::chrono::steady_clock::now();
     createCollege(path, CollegeKind::Large);
-    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - started;
-    EXPECT_LT(took.count(), 30.0);
 
     db::Connection c;
     openFile(c, path);

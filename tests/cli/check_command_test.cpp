@@ -16,12 +16,6 @@ using testing_support::CliRun;
 
 class ViewCommandsTest : public testing_support::CliDemo {
 protected:
-    // A copy of the demo college to change.
-    std::string copy(const std::string& name) {
-        const std::string path = dir->file(name);
-        std::filesystem::copy_file(demo, path, std::filesystem::copy_options::overwrite_existing);
-        return path;
-    }
     static void open(db::Connection& c, const std::string& path) {
         c.setTarget(path, std::string(db::kDatabasePassword));
         c.open();

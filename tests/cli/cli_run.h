@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -54,6 +55,12 @@ protected:
         ASSERT_EQ(cli({"init", demo, "--demo"}).exitCode, 0);
     }
     static void TearDownTestSuite() { delete dir; }
+    // A copy of the demo college to change.
+    static std::string copy(const std::string& name) {
+        const std::string path = dir->file(name);
+        std::filesystem::copy_file(demo, path, std::filesystem::copy_options::overwrite_existing);
+        return path;
+    }
     static inline TempDir* dir = nullptr;
     static inline std::string demo;
 };

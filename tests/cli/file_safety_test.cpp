@@ -10,22 +10,13 @@
 
 namespace {
 
+using testing_support::fileBytes;
+
 using testing_support::cli;
 using testing_support::CliRun;
 
-std::string bytesOf(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), {});
-}
 
-class FileSafetyTest : public testing_support::CliDemo {
-protected:
-    std::string copy(const std::string& name) {
-        const std::string path = dir->file(name);
-        std::filesystem::copy_file(demo, path, std::filesystem::copy_options::overwrite_existing);
-        return path;
-    }
-};
+class FileSafetyTest : public testing_support::CliDemo {};
 
 TEST_F(FileSafetyTest, NoCommandWritesAWorkbookOverAFileThatIsThere) {
     const std::string college = copy("college.dat");
@@ -53,12 +44,12 @@ TEST_F(FileSafetyTest, NoCommandWritesAWorkbookOverAFileThatIsThere) {
          weekTarget},
     };
     for (const auto& c : cases) {
-        const std::string before = bytesOf(c.kept);
+        const std::string before = fileBytes(c.kept);
         const CliRun r = cli(c.args);
         EXPECT_EQ(r.exitCode, 1) << c.what << ": " << r.out;
         EXPECT_NE(r.out.find("文件已存在，不会覆盖：" + c.kept), std::string::npos)
             << c.what << ": " << r.out;
-        EXPECT_TRUE(bytesOf(c.kept) == before) << c.what << " changed the file";
+        EXPECT_TRUE(fileBytes(c.kept) == before) << c.what << " changed the file";
     }
     EXPECT_EQ(cli({"info", college}).exitCode, 0);
 }
@@ -90,14 +81,14 @@ TEST_F(FileSafetyTest, EveryCommandRefusesADamagedFileAlikeAndChangesNothing) {
         {"merge", damaged, sound},
         {"compare", sound, damaged, "Room"},
     };
-    const std::string before = bytesOf(damaged);
-    const std::string soundBefore = bytesOf(sound);
+    const std::string before = fileBytes(damaged);
+    const std::string soundBefore = fileBytes(sound);
     for (const auto& args : commands) {
         const CliRun r = cli(args);
         EXPECT_EQ(r.exitCode, 1) << args[0] << ": " << r.out;
         EXPECT_EQ(r.out.rfind("数据库文件已损坏：" + damaged, 0), 0u) << args[0] << ": " << r.out;
-        EXPECT_TRUE(bytesOf(damaged) == before) << args[0] << " wrote into the damaged file";
-        EXPECT_TRUE(bytesOf(sound) == soundBefore) << args[0] << " changed the sound file";
+        EXPECT_TRUE(fileBytes(damaged) == before) << args[0] << " wrote into the damaged file";
+        EXPECT_TRUE(fileBytes(sound) == soundBefore) << args[0] << " changed the sound file";
     }
     for (const char* name : {"r.xlsx", "e.xlsx", "w1.xlsx"})
         EXPECT_FALSE(std::filesystem::exists(dir->file(name))) << name;
@@ -124,7 +115,7 @@ TEST_F(FileSafetyTest, EveryCommandAnswersHelpWithItsUsage) {
 
 TEST_F(FileSafetyTest, AnOptionACommandDoesNotKnowIsAnError) {
     const std::string file = copy("options.dat");
-    const std::string before = bytesOf(file);
+    const std::string before = fileBytes(file);
     for (const auto& command : kCommands) {
         const CliRun r = cli({command, file, "--frobnicate"});
         EXPECT_EQ(r.exitCode, 1) << command << ": " << r.out;
@@ -137,7 +128,7 @@ TEST_F(FileSafetyTest, AnOptionACommandDoesNotKnowIsAnError) {
         cli({"export", file, "class", "24会计1班", "--frobnicate", "--out", dir->file("o.xlsx")});
     EXPECT_EQ(r.exitCode, 1) << r.out;
     EXPECT_FALSE(std::filesystem::exists(dir->file("o.xlsx")));
-    EXPECT_TRUE(bytesOf(file) == before);
+    EXPECT_TRUE(fileBytes(file) == before);
 }
 
 }  // namespace

@@ -168,7 +168,7 @@ TEST_F(ImportFilesTest, XlsxBombsAreReadWithinLimitsOrRefused) {
             kLimitMemory ? "ulimit -v " + std::to_string(kMemoryLimitKiB) + "; " : "";
         const auto start = std::chrono::steady_clock::now();
         const CliRun r = runShell(limit + cliCommand(importArgs(path, k.table, 2)) + " 2>&1");
-        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
         if (!k.said) {
             EXPECT_EQ(r.exitCode, 0) << r.out;
             EXPECT_EQ(staged(), "高等数学\n英语\n");

@@ -24,10 +24,7 @@
 
 namespace {
 
-std::string bytesOf(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), {});
-}
+using testing_support::fileBytes;
 
 // Opens a file as the program opens its own; answers the error's text, or "" when it opened.
 std::string openAsProgram(const std::string& path) {
@@ -64,7 +61,7 @@ TEST_F(BadFilesTest, EachKindOfBadFileIsRefusedWithItsReasonAndLeftAsItWas) {
          "不是本程序的数据文件"},
         {"truncated",
          [this](const std::string& p) {
-             std::ofstream(p, std::ios::binary) << bytesOf(demo).substr(0, 60000);
+             std::ofstream(p, std::ios::binary) << fileBytes(demo).substr(0, 60000);
          },
          "数据库文件已损坏"},
         {"one page damaged where the timetable never reads",
@@ -91,13 +88,13 @@ TEST_F(BadFilesTest, EachKindOfBadFileIsRefusedWithItsReasonAndLeftAsItWas) {
         const std::string path = dir.file(std::string(c.name) + ".dat");
         c.make(path);
         const bool existed = std::filesystem::exists(path);
-        const std::string before = existed ? bytesOf(path) : "";
+        const std::string before = existed ? fileBytes(path) : "";
         const std::string error = openAsProgram(path);
         EXPECT_NE(error.find(c.says), std::string::npos) << c.name << ": " << error;
         EXPECT_NE(error.find(path), std::string::npos) << c.name << " names no file: " << error;
         EXPECT_EQ(std::filesystem::exists(path), existed) << c.name;
         if (existed) {
-            EXPECT_EQ(bytesOf(path), before) << c.name << " was changed";
+            EXPECT_EQ(fileBytes(path), before) << c.name << " was changed";
         }
     }
     EXPECT_EQ(openAsProgram(demo), "");
@@ -119,7 +116,7 @@ int runWithoutWriteAccess(const std::string& path, const std::function<int()>& w
 }
 
 TEST_F(BadFilesTest, AWriteProtectedFileIsShownAndAWriteSaysWhyItFailed) {
-    const std::string before = bytesOf(demo);
+    const std::string before = fileBytes(demo);
     const int status = runWithoutWriteAccess(demo, [this] {
         db::Connection c;
         app::PrepareProgramConnection(c);
@@ -135,7 +132,7 @@ TEST_F(BadFilesTest, AWriteProtectedFileIsShownAndAWriteSaysWhyItFailed) {
         return message.find("数据库文件只读，不能写入") != std::string::npos ? 0 : 12;
     });
     EXPECT_EQ(status, 0);
-    EXPECT_EQ(bytesOf(demo), before);
+    EXPECT_EQ(fileBytes(demo), before);
 }
 
 TEST_F(BadFilesTest, AFileLockedByAnotherProgramIsWaitedFor) {

@@ -17,13 +17,11 @@
 
 namespace {
 
+using testing_support::fileBytes;
+
 using testing_support::cli;
 using testing_support::CliRun;
 
-std::string bytesOf(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), {});
-}
 
 // Becomes tessory-cli with these arguments, its output thrown away (for a child to kill).
 [[noreturn]] void becomeCli(const std::vector<std::string>& args) {
@@ -131,10 +129,10 @@ protected:
     void SetUp() override {
         crashed = dir.file("crashed.dat");
         business::createCollege(crashed, business::CollegeKind::Demo);
-        committed = bytesOf(crashed);
+        committed = fileBytes(crashed);
         crashMidWrite(crashed);
         ASSERT_GT(std::filesystem::file_size(crashed + "-journal"), 0u);
-        ASSERT_NE(bytesOf(crashed), committed) << "the write reached the file before the kill";
+        ASSERT_NE(fileBytes(crashed), committed) << "the write reached the file before the kill";
     }
     // A copy of the crashed file with its journal.
     std::string crashedCopy(const std::string& name) {
@@ -184,7 +182,7 @@ TEST_F(HotJournalTest, WhoMayNotWriteIsToldTheFileNeedsRecoveryAndHow) {
     const std::string path = locked.file("crashed.dat");
     std::filesystem::copy_file(crashed, path);
     std::filesystem::copy_file(crashed + "-journal", path + "-journal");
-    const std::string before = bytesOf(path);
+    const std::string before = fileBytes(path);
     chmod(path.c_str(), 0444);
     chmod(locked.path().c_str(), 0555);
     for (const char* command : {"info", "check"}) {
@@ -194,14 +192,14 @@ TEST_F(HotJournalTest, WhoMayNotWriteIsToldTheFileNeedsRecoveryAndHow) {
         EXPECT_NE(r.out.find("有写权限"), std::string::npos) << r.out;
         EXPECT_EQ(r.out.find("只读"), std::string::npos) << command << ": " << r.out;
     }
-    EXPECT_TRUE(bytesOf(path) == before);
+    EXPECT_TRUE(fileBytes(path) == before);
     EXPECT_TRUE(std::filesystem::exists(path + "-journal"));
     // Its owner, who may write, then has it back as it was last committed.
     chmod(locked.path().c_str(), 0755);
     chmod(path.c_str(), 0644);
     EXPECT_EQ(cli({"check", path}).exitCode, 0);
     EXPECT_EQ(uncommitted(path), "count(*)\n0\n");
-    EXPECT_TRUE(bytesOf(path) == committed);
+    EXPECT_TRUE(fileBytes(path) == committed);
 }
 
 }  // namespace

@@ -11,10 +11,7 @@
 
 namespace {
 
-std::string textOf(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), {});
-}
+using testing_support::fileBytes;
 
 TEST(OutputPathTest, AWorkbookIsNeverSavedOverWhatIsThere) {
     testing_support::TempDir dir;
@@ -33,7 +30,7 @@ TEST(OutputPathTest, AWorkbookIsNeverSavedOverWhatIsThere) {
             EXPECT_EQ(std::string(e.what()), "文件已存在，不会覆盖：" + path);
         }
     }
-    EXPECT_TRUE(textOf(file) == "a database") << "the file was written over";
+    EXPECT_TRUE(fileBytes(file) == "a database") << "the file was written over";
     EXPECT_FALSE(std::filesystem::exists(dir.file("nowhere.xlsx")));
 }
 

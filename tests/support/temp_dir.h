@@ -1,6 +1,8 @@
 #pragma once
 // A folder of its own for each test, removed afterwards.
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 namespace testing_support {
@@ -18,5 +20,11 @@ public:
 private:
     std::filesystem::path path_;
 };
+
+// A file's whole content, byte for byte.
+inline std::string fileBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), {});
+}
 
 }  // namespace testing_support
