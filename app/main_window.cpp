@@ -19,6 +19,7 @@
 #include "app/exports.h"
 #include "widgets/data_grid.h"
 #include "widgets/grid_sort.h"
+#include "widgets/window_geometry.h"
 
 namespace app {
 
@@ -47,13 +48,21 @@ TfrmMain::TfrmMain(TdmData& data, widgets::DialogService& dialogs)
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
 
     registry_.add("frmData", [this](QWidget* parent) {
-        return new TfrmData(data_, dialogs_, [this] { update(); }, parent);
+        // The steps of the run belong to the file they were made in.
+        return new TfrmData(
+            data_, dialogs_,
+            [this] {
+                HandHistory.Clear();
+                update();
+            },
+            parent);
     });
     registry_.add("frmAbout", [](QWidget* parent) { return new TfrmAbout(parent); });
 
     buildControls();
     buildMenu();
     refreshAvailability();
+    widgets::rememberWindowGeometry(*this);
 }
 
 TfrmMain::~TfrmMain() = default;

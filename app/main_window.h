@@ -36,6 +36,7 @@ public:
     business::TVerType& currentVer() override;
     std::vector<std::string>& operationMessages() override { return OperationMessageList; }
     business::TRoomCrc*& currentCell() override { return CurrentCell; }
+    business::THandHistory& handHistory() override { return HandHistory; }
     std::string& taskToLocate() override { return TaskToLocate; }
     QWidget* openWindow(const QString& name) override { return registry_.open(name); }
     QWidget* findWindow(const QString& name) override { return registry_.find(name); }
@@ -62,6 +63,7 @@ public:
     std::vector<std::string> OperationMessageList;
     business::TRoomCrc* CurrentCell = nullptr;
     std::string TaskToLocate;
+    business::THandHistory HandHistory;
 
 protected:
     void showEvent(QShowEvent* event) override;

@@ -5,6 +5,8 @@
 #include <stdexcept>
 #include <vector>
 
+#include "widgets/window_geometry.h"
+
 namespace app {
 
 namespace {
@@ -97,6 +99,7 @@ QWidget* WindowRegistry::openEntry(const Entry& entry) {
     if (!window) throw std::runtime_error("窗口无法建立：" + kind.name.toStdString());
     window->setParent(&owner_, window->windowFlags() | Qt::Window);
     window->setObjectName(kind.name);
+    widgets::rememberWindowGeometry(*window);
     if (kind.reuse == Reuse::NewEachTime) window->setAttribute(Qt::WA_DeleteOnClose);
     if (kind.show == Show::Normal)
         window->show();

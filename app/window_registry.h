@@ -1,6 +1,7 @@
 #pragma once
 // Opens windows by name: a single window is found again and shown with its state, others
-// are made anew each time; modal or not; errors shown or ignored. Each window registers
+// are made anew each time; modal or not; errors shown or ignored. A window made opens where
+// the user last left it (widgets/window_geometry.h). Each window registers
 // how it is made; the table of how each is opened lives here, not in every handler.
 #include <QString>
 #include <functional>

@@ -67,17 +67,47 @@ void DataGrid::setEditable(bool on) {
     frozen_->setEditTriggers(triggers);
 }
 
-void DataGrid::setColumnWidthChars(int column, int chars) {
-    widthChars_[column] = chars;
-    // The delegate keeps a small margin either side of the text, and the grid line takes one.
-    const int margin = 2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1) + 1;
-    setColumnWidth(column, chars * charWidth() + margin);
+int textWidthChars(const QString& text) {
+    int chars = 0;
+    for (const char32_t c : text.toUcs4()) {
+        const bool wide = (c >= 0x1100 && c <= 0x115F) || (c >= 0x2E80 && c <= 0xA4CF) ||
+                          (c >= 0xAC00 && c <= 0xD7A3) || (c >= 0xF900 && c <= 0xFAFF) ||
+                          (c >= 0xFE30 && c <= 0xFE4F) || (c >= 0xFF00 && c <= 0xFF60) ||
+                          (c >= 0xFFE0 && c <= 0xFFE6) || c >= 0x20000;
+        chars += wide ? 2 : 1;
+    }
+    return chars;
 }
 
-// A character as wide as a digit: the font's average is narrower than its digits, and a
-// count of characters must hold a number or a code of that many digits.
+// The delegate keeps a small margin either side of the text, and the grid line takes one.
+int DataGrid::widthMargin() const {
+    return 2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1) + 1;
+}
+
+void DataGrid::setColumnWidthChars(int column, int chars) {
+    widthChars_[column] = chars;
+    setColumnWidth(column, chars * charWidth() + widthMargin());
+}
+
+// A character as wide as a digit, and half a Chinese character: the font's average is
+// narrower than its digits, and a count of characters must hold a number or a code of that
+// many digits, or half as many Chinese characters.
 int DataGrid::charWidth() const {
-    return std::max(fontMetrics().averageCharWidth(), fontMetrics().horizontalAdvance(QLatin1Char('0')));
+    const QFontMetrics metrics = fontMetrics();
+    return std::max({metrics.averageCharWidth(), metrics.horizontalAdvance(QLatin1Char('0')),
+                     (metrics.horizontalAdvance(QChar(0x4E2D)) + 1) / 2});
+}
+
+void DataGrid::fitColumnWidth(int column, int maxChars) {
+    const db::RowSet& rows = rowSet();
+    int chars = 0;
+    if (rows.isActive() && column < rows.fieldCount())
+        for (int r = 0; r < rows.rowCount() && chars < maxChars; ++r)
+            chars = std::max(chars, textWidthChars(model_->displayText(r, column)));
+    chars = std::min(chars, maxChars);
+    // The title never clipped: the header draws it with margins and room for a sort mark.
+    const int title = horizontalHeader()->sectionSizeHint(column) - widthMargin();
+    setColumnWidthChars(column, std::max(chars, (title + charWidth() - 1) / charWidth()));
 }
 
 void DataGrid::setFrozenColumns(int count) {

@@ -11,6 +11,9 @@
 
 namespace widgets {
 
+// The width of a text in characters: a Chinese (wide) character counts as two.
+int textWidthChars(const QString& text);
+
 class DataGrid : public QTableView {
     Q_OBJECT
 
@@ -27,6 +30,9 @@ public:
     void setColumnWidthChars(int column, int chars);
     // The width of one character of setColumnWidthChars, in pixels.
     int charWidth() const;
+    // As wide as the column's title and its widest text, counted as setColumnWidthChars
+    // counts, but no wider than `maxChars` (a longer text shows whole in its tooltip).
+    void fitColumnWidth(int column, int maxChars);
 
     // The leading columns stay in place while the others scroll sideways.
     void setFrozenColumns(int count);
@@ -61,6 +67,7 @@ private:
     void applyFrozen();
     int frozenWidth() const;
     void updateFrozenGeometry();
+    int widthMargin() const;
 
     RowSetModel* model_;
     QTableView* frozen_;

@@ -4,6 +4,9 @@ namespace widgets {
 
 namespace {
 
+const QString kYes = QStringLiteral("是");
+const QString kNo = QStringLiteral("否");
+
 // An emptied cell stores null, which typed columns accept where empty text is wrong.
 db::Value toValue(const QVariant& v) {
     switch (v.typeId()) {
@@ -79,9 +82,20 @@ QVariant RowSetModel::data(const QModelIndex& index, int role) const {
     // While notifications are paused the set may already hold fewer rows than the views know.
     if (!index.isValid() || index.row() >= rows_.rowCount() || index.column() >= rows_.fieldCount())
         return {};
-    const QString text = QString::fromStdString(rows_.displayText(index.row(), index.column()));
+    const QString text =
+        role == Qt::EditRole
+            ? QString::fromStdString(rows_.displayText(index.row(), index.column()))
+            : displayText(index.row(), index.column());
     if (role == Qt::ToolTipRole && text.isEmpty()) return {};
     return text;
+}
+
+QString RowSetModel::displayText(int row, int column) const {
+    if (rows_.isBooleanField(column)) {
+        const db::Value& value = rows_.valueAt(row, column);
+        if (!db::isNull(value)) return db::toBool(value) ? kYes : kNo;
+    }
+    return QString::fromStdString(rows_.displayText(row, column));
 }
 
 QVariant RowSetModel::headerData(int section, Qt::Orientation orientation, int role) const {
@@ -106,8 +120,10 @@ bool RowSetModel::setData(const QModelIndex& index, const QVariant& value, int r
     try {
         rows_.moveTo(index.row());
         db::Field field = rows_.field(index.column());
-        if (rows_.isBooleanField(index.column()) && !value.toString().isEmpty())
-            field.setBool(db::toBool(toValue(value)));  // "True", "-1", "1"
+        const QString text = value.toString();
+        if (rows_.isBooleanField(index.column()) && !text.isEmpty())
+            field.setBool(text == kYes ||
+                          (text != kNo && db::toBool(toValue(value))));  // "是", "True", "-1", "1"
         else
             field.set(toValue(value));
         rows_.post();

@@ -33,6 +33,9 @@ public:
     void setEditable(bool on) { editable_ = on; }
     bool isEditable() const { return editable_; }
 
+    // What a cell shows: its text, a yes/no value as "是" or "否" (what is stored stays).
+    QString displayText(int row, int column) const;
+
     // Moves the row set, reporting a failed post of the row being left through writeFailed.
     bool moveTo(int row);
 

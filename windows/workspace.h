@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "business/hand_history.h"
 #include "business/room_crc.h"
 #include "business/working_context.h"
 #include "db/connection.h"
@@ -33,6 +34,8 @@ public:
     virtual std::vector<std::string>& operationMessages() = 0;
     // The cell handed between the room timetable and the memo window; never null.
     virtual business::TRoomCrc*& currentCell() = 0;
+    // The hand work of this run on the room timetable, for undo and redo.
+    virtual business::THandHistory& handHistory() = 0;
     // The task the remaining-task window selects when it next becomes active; empty: none.
     virtual std::string& taskToLocate() = 0;
 

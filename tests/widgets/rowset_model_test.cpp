@@ -122,20 +122,31 @@ TEST(RowSetModel, EditableModelWritesBackToTable) {
               db::Value(std::string("null")));
 }
 
-TEST(RowSetModel, YesNoFieldsShowAndTakeTrueAndFalse) {
+// A yes/no value shows as "是" or "否"; what is stored, and what an editor starts from, stay.
+TEST(RowSetModel, YesNoFieldsShowInChineseAndTakeBothWords) {
     widgets_test::SampleDb sample;
     sample.connection.executeScript(
-        "CREATE TABLE Flag (ID INTEGER PRIMARY KEY, 是否合班 BOOLEAN NOT NULL DEFAULT 0);"
-        "INSERT INTO Flag VALUES (1, 1), (2, 0);");
+        "CREATE TABLE Flag (ID INTEGER PRIMARY KEY, 是否合班 BOOLEAN NOT NULL DEFAULT 0, 名称 "
+        "TEXT);"
+        "INSERT INTO Flag VALUES (1, 1, '是'), (2, 0, 'False');");
     db::Query query(sample.connection);
     query.open("SELECT * FROM Flag ORDER BY ID");
     RowSetModel model(query);
     model.setEditable(true);
-    EXPECT_EQ(cell(model, 0, 1), "True");
-    EXPECT_EQ(cell(model, 1, 1), "False");
+    EXPECT_EQ(cell(model, 0, 1), "是");
+    EXPECT_EQ(cell(model, 1, 1), "否");
+    EXPECT_EQ(model.data(model.index(0, 1), Qt::ToolTipRole).toString(), "是");
+    EXPECT_EQ(model.data(model.index(0, 1), Qt::EditRole).toString(), "True");
+    EXPECT_EQ(cell(model, 1, 2), "False") << "a text column shows its text";
+    EXPECT_EQ(sample.text("SELECT group_concat(是否合班) FROM Flag"), "1,0");
+
     EXPECT_TRUE(model.setData(model.index(1, 1), "True"));
     EXPECT_EQ(sample.text("SELECT 是否合班 FROM Flag WHERE ID = 2"), "1");
     EXPECT_TRUE(model.setData(model.index(0, 1), "False"));
+    EXPECT_EQ(sample.text("SELECT 是否合班 FROM Flag WHERE ID = 1"), "0");
+    EXPECT_TRUE(model.setData(model.index(0, 1), "是"));
+    EXPECT_EQ(sample.text("SELECT 是否合班 FROM Flag WHERE ID = 1"), "1");
+    EXPECT_TRUE(model.setData(model.index(0, 1), "否"));
     EXPECT_EQ(sample.text("SELECT 是否合班 FROM Flag WHERE ID = 1"), "0");
 }
 

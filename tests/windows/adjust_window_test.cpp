@@ -63,9 +63,6 @@ protected:
         for (int r = 0; r < list.count(); ++r) lines << list.item(r)->text();
         return lines;
     }
-    std::string cellCode(const std::string& room, const std::string& period) {
-        return db::toText(db().scalar("SELECT 编号 FROM vCrcRoom WHERE 教室 = ? AND 节时 = ?", {room, period}));
-    }
 
     DemoProgram program;
 };
@@ -79,7 +76,10 @@ TEST_F(AdjustTest, AFreeTargetIsListedAPlacedOneNot) {
         "SELECT 教室 FROM vCrcRoom WHERE 节时 = ? AND 是否已排 = 0 ORDER BY 教室 LIMIT 1", {source.period}));
     chooseTarget(w, freeRoom, source.period);
     w.btnSearchClick();
-    EXPECT_EQ(moves(w), QStringList{QString::fromStdString(source.code + " -> " + cellCode(freeRoom, source.period))});
+    // Rooms and periods by name, not by the cells' codes.
+    EXPECT_EQ(moves(w),
+              QStringList{QString::fromStdString(source.room + " " + source.period + " -> " +
+                                                 freeRoom + " " + source.period)});
     EXPECT_TRUE(DemoProgram::child<QGroupBox>(w, "ckgSrc").isEnabled());
     EXPECT_TRUE(DemoProgram::child<QGroupBox>(w, "ckgDest").isEnabled());
 
@@ -158,15 +158,21 @@ TEST_F(AdjustTest, ASecondSearchLooksUpTheNewSourceAndAnEmptyListStops) {
     chooseSource(w, second);
     w.btnSearchClick();
     EXPECT_EQ(w.sourceCell().FCode, second.code) << "not the cell the first search found";
-    EXPECT_EQ(moves(w), QStringList{QString::fromStdString(second.code + " -> " + cellCode(freeRoom, second.period))});
+    EXPECT_EQ(moves(w),
+              QStringList{QString::fromStdString(second.room + " " + second.period + " -> " +
+                                                 freeRoom + " " + second.period)});
 
     // Unticked, the course is narrowed to the one lesson in that room and period again.
     w.setSourceChecked(4, false);
     EXPECT_EQ(w.sourceList(4).currentText().toStdString(), second.course);
     w.sourceList(4).setEditText("");
     chooseTarget(w, second.room, second.period);
+    program.dialogs.shown.clear();
     w.btnSearchClick();
     EXPECT_EQ(moves(w).size(), 1) << "nothing searched without a course: the list stays";
+    // and the window says why.
+    EXPECT_EQ(program.dialogs.messages(),
+              std::vector<QString>{"请先在“由”中选定要调的课：课程 还没有选择。"});
 }
 
 TEST_F(AdjustTest, NarrowingAndTheTargetChoices) {

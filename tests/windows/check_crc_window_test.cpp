@@ -22,7 +22,8 @@ using windows::scheduling::TfrmCheckCrc;
 class CheckCrcTest : public ::testing::Test {
 protected:
     db::Connection& db() { return program.connection(); }
-    // The lines of a list, headers as "# header", ticked lines as they are, unticked "- line".
+    // The lines of a list, headers as "# header", ticked lines as they are, unticked "- line",
+    // lines that take no tick "= line".
     std::vector<std::string> lines(widgets::GroupedCheckList& list) {
         std::vector<std::string> texts;
         for (int r = 0; r < list.count(); ++r) {
@@ -30,7 +31,10 @@ protected:
             if (list.isHeader(r))
                 texts.push_back("# " + text.substr(text.find(' ') + 1));  // without the open mark
             else
-                texts.push_back((list.item(r)->checkState() == Qt::Checked ? "" : "- ") + text);
+                texts.push_back((!list.item(r)->data(Qt::CheckStateRole).isValid() ? "= "
+                                 : list.item(r)->checkState() == Qt::Checked       ? ""
+                                                                                   : "- ") +
+                                text);
         }
         return texts;
     }
@@ -40,9 +44,13 @@ protected:
 TEST_F(CheckCrcTest, TheDemoCollegeChecksCleanAndAChangedCounterIsReported) {
     auto& w = program.open<TfrmCheckCrc>("frmCheckCrc");
     w.actConflictExecute();
-    EXPECT_EQ(lines(w.conflictList()), (std::vector<std::string>{"# 教师冲突", "# 班级冲突"}));
+    // A clean section says so.
+    EXPECT_EQ(lines(w.conflictList()), (std::vector<std::string>{"# 教师冲突", "= 未发现问题",
+                                                                 "# 班级冲突", "= 未发现问题"}));
     w.actCheckExecute();
-    EXPECT_EQ(lines(w.checkList()), (std::vector<std::string>{"# 课表检查", "# 排课任务检查", "# 开课任务检查"}));
+    EXPECT_EQ(lines(w.checkList()),
+              (std::vector<std::string>{"# 课表检查", "= 未发现问题", "# 排课任务检查",
+                                        "= 未发现问题", "# 开课任务检查", "= 未发现问题"}));
 
     const std::string task = db::toText(db().scalar("SELECT 编号 FROM CrcTask WHERE 已排节 > 0 AND 待排节 > 0 LIMIT 1"));
     db().execute("UPDATE CrcTask SET 已排节 = 已排节 + 1, 待排节 = 待排节 - 1 WHERE 编号 = ?", {task});
@@ -50,12 +58,13 @@ TEST_F(CheckCrcTest, TheDemoCollegeChecksCleanAndAChangedCounterIsReported) {
     w.actCheckExecute();
     EXPECT_EQ(lines(w.checkList()),
               (std::vector<std::string>{"# 课表检查",
-                                        "[1] " + task + ", 已排标记 " + std::to_string(placed) + " 节，课表中找到 " +
-                                            std::to_string(placed - 1) + " 节",
+                                        "[1] " + task + ", 已排标记 " + std::to_string(placed) +
+                                            " 节，课表中找到 " + std::to_string(placed - 1) + " 节",
                                         "# 排课任务检查",
-                                        "[2] " + task + ", 课表中已排 " + std::to_string(placed - 1) +
-                                            " 节，任务中却登记已排 " + std::to_string(placed) + " 节，少排",
-                                        "# 开课任务检查"}));
+                                        "[2] " + task + ", 课表中已排 " +
+                                            std::to_string(placed - 1) + " 节，任务中却登记已排 " +
+                                            std::to_string(placed) + " 节，少排",
+                                        "# 开课任务检查", "= 未发现问题"}));
     EXPECT_TRUE(DemoProgram::child<QPushButton>(w, "bbtnCheck").isEnabled());
 }
 
@@ -71,10 +80,11 @@ TEST_F(CheckCrcTest, ConflictsOfClassesAreListedThoseOfThePlaceholderTeacherNot)
     auto& w = program.open<TfrmCheckCrc>("frmCheckCrc");
     w.actConflictExecute();
     const auto found = lines(w.conflictList());
-    ASSERT_GE(found.size(), 3u);
+    ASSERT_GE(found.size(), 4u);
     EXPECT_EQ(found[0], "# 教师冲突");
-    EXPECT_EQ(found[1], "# 班级冲突");
-    EXPECT_NE(found[2].find(" 在2冲突2条"), std::string::npos) << found[2];
+    EXPECT_EQ(found[1], "= 未发现问题");
+    EXPECT_EQ(found[2], "# 班级冲突");
+    EXPECT_NE(found[3].find(" 在2冲突2条"), std::string::npos) << found[3];
 }
 
 TEST_F(CheckCrcTest, RewritesShowWhatTheyWalkedAndChanged) {
@@ -113,7 +123,10 @@ TEST_F(CheckCrcTest, RewritesShowWhatTheyWalkedAndChanged) {
         << "a second run finds nothing to change";
     EXPECT_TRUE(DemoProgram::child<QPushButton>(w, "bbtnReBuildAll").isEnabled());
     w.actCheckExecute();
-    EXPECT_EQ(w.checkList().count(), 3) << "rewritten, the college checks clean";
+    EXPECT_EQ(lines(w.checkList()),
+              (std::vector<std::string>{"# 课表检查", "= 未发现问题", "# 排课任务检查",
+                                        "= 未发现问题", "# 开课任务检查", "= 未发现问题"}))
+        << "rewritten, the college checks clean";
 }
 
 TEST_F(CheckCrcTest, OpensFromTheRoomTimetableAndShowsItsLists) {

@@ -148,8 +148,13 @@ TEST_F(CrcsMergeWindowTest, RebuildsBsLogReplaysItAndFiltersBothLogs) {
     // Only the removal: filtered by its operation.
     child<QComboBox>("cbbLogOper").setCurrentText("Delete");
     EXPECT_EQ(pane("spMain"), "过滤信息 1 条!");
+    program.dialogs.shown.clear();
     window->actMergeExecute();
     EXPECT_EQ(pane("spMain"), "合并从表排课操作列表 1 条至主表");
+    // It ends with what became of the lines, by kind.
+    ASSERT_EQ(program.dialogs.shown.size(), 1u);
+    EXPECT_EQ(program.dialogs.shown[0].title, "合并结果");
+    EXPECT_EQ(program.dialogs.shown[0].text, "合并从表排课操作列表 1 条至主表。\n完成删除：1 条");
     db::RowSet& logA = rows("dgCCLogA");
     EXPECT_EQ(logA.rowCount(), 1201);
     logA.last();
@@ -171,6 +176,8 @@ TEST_F(CrcsMergeWindowTest, RebuildsBsLogReplaysItAndFiltersBothLogs) {
     EXPECT_TRUE(child<QPushButton>("bbtnMergeInfoCreate").isEnabled());
     window->actMergeExecute();
     EXPECT_EQ(pane("spMain"), "合并从表排课操作列表 1199 条至主表");
+    EXPECT_EQ(program.dialogs.shown.back().text,
+              "合并从表排课操作列表 1199 条至主表。\n已完成，课时已排入：1199 条");
 
     // A's status list grows and never loses a value; its filter shows one status.
     auto& status = child<QComboBox>("cbbCCLogOperStatus");
@@ -205,8 +212,10 @@ TEST_F(CrcsMergeWindowTest, AResultLineThatCannotBeStoredIsToldAndTheReplayGoesO
     connectBoth();
     window->actMergeExecute();
     EXPECT_EQ(pane("spMain"), "合并从表排课操作列表 2 条至主表，其中 1 条日记无法存入");
-    EXPECT_EQ(program.dialogs.messages(),
-              std::vector<QString>{"日记无法存入：1 条合并结果（从表日志 ID 1）"});
+    ASSERT_EQ(program.dialogs.messages().size(), 2u);
+    EXPECT_TRUE(program.dialogs.messages()[0].startsWith(
+        "合并从表排课操作列表 2 条至主表，其中 1 条日记无法存入。\n"));
+    EXPECT_EQ(program.dialogs.messages()[1], "日记无法存入：1 条合并结果（从表日志 ID 1）");
     EXPECT_EQ(rows("dgCCLogA").rowCount(), 1201) << "the second line's result is stored";
     EXPECT_TRUE(child<QPushButton>("bbtnMerge").isEnabled());
 }

@@ -100,6 +100,14 @@ TEST_F(DatabaseToolsWindowsTest, BaseTablesByTabAndByName) {
     EXPECT_EQ(label(w), "共有记录60条");
     EXPECT_EQ(w.rows().baseTable(), "Room");
 
+    // "其它" before a name is chosen says so; no engine error.
+    program.dialogs.shown.clear();
+    tabs.setCurrentIndex(9);
+    EXPECT_TRUE(program.dialogs.shown.empty());
+    EXPECT_EQ(label(w), "未选择数据表：请在“其它”的列表中选择或输入表名");
+    EXPECT_EQ(child<widgets::DataGrid>(w, "dgTable").model()->rowCount(), 0);
+    tabs.setCurrentIndex(6);
+
     // A name typed under "其它" is loaded, a second one too; a name the file lacks is refused.
     typeTableName(w, "vCrcRoom");
     EXPECT_EQ(tabs.currentIndex(), 9);
@@ -161,6 +169,8 @@ TEST_F(DatabaseToolsWindowsTest, EditionSwitchTakesEffectAtTheNextStart) {
     EXPECT_EQ(QString::fromStdString(text("SELECT Dept FROM [system] WHERE IsActive = 1")), dept);
     EXPECT_FALSE(child<QPushButton>(w, "bbtnSetVerType").isEnabled());
     EXPECT_EQ(program.main->windowTitle(), title);
+    EXPECT_EQ(program.dialogs.messages(), std::vector<QString>{"系统分发已设置为“教学部排课版（" +
+                                                               dept + "）”，重新启动程序后生效。"});
 
     // The first edition is the office's: no department, and none stays active.
     editions.setCurrentIndex(0);
@@ -170,7 +180,8 @@ TEST_F(DatabaseToolsWindowsTest, EditionSwitchTakesEffectAtTheNextStart) {
     child<QPushButton>(w, "bbtnSetVerType").click();
     EXPECT_EQ(text("SELECT VerName FROM [Version] WHERE IsActive = 1"), "教务处排课版");
     EXPECT_EQ(count("SELECT count(*) FROM [system] WHERE IsActive = 1"), 0);
-    EXPECT_TRUE(program.dialogs.shown.empty());
+    EXPECT_EQ(program.dialogs.messages().back(),
+              "系统分发已设置为“教务处排课版”，重新启动程序后生效。");
 
     // Shown again, it shows what the program started with.
     w.close();
@@ -182,6 +193,7 @@ TEST_F(DatabaseToolsWindowsTest, SystemUpdateShowsEachStep) {
     program.connection().execute("DROP VIEW vcCrcCountRoom");
     program.connection().execute("UPDATE Curriculum SET 编号 = 'x'");
     auto& w = program.open<TfrmSystemUpdate>("frmSystemUpdate");
+    EXPECT_EQ(w.windowTitle(), "系统升级");
     program.dialogs.shown.clear();
     child<QPushButton>(w, "bbtnUpdate").click();
     ASSERT_EQ(program.dialogs.shown.size(), 2u);

@@ -3,6 +3,7 @@
 // main window with every window registered, as the user starts it.
 #include <QApplication>
 #include <QDir>
+#include <QSettings>
 #include <QWidget>
 #include <memory>
 #include <stdexcept>
@@ -15,13 +16,15 @@
 #include "business/demo_college.h"
 #include "tests/support/scripted_dialogs.h"
 #include "tests/support/temp_dir.h"
+#include "widgets/window_geometry.h"
 
 namespace testing_support {
 
 class DemoProgram {
 public:
-    DemoProgram() {
-        business::createCollege(folder() + "Korvane.dat", business::CollegeKind::Demo);
+    explicit DemoProgram(business::CollegeKind kind = business::CollegeKind::Demo) {
+        widgets::userSettings()->clear();  // a user's first run: no window has a place yet
+        business::createCollege(folder() + "Korvane.dat", kind);
         application().setErrorDisplay(&dialogs);  // errors no handler caught show here
         data = std::make_unique<app::TdmData>(folder());
         main = std::make_unique<app::TfrmMain>(*data, dialogs);

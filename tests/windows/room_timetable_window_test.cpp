@@ -62,7 +62,10 @@ TEST_F(RoomTimetableTest, OpensOnEveryRoomWithLockedStripedPeriods) {
     const int first = w.grid().rowSet().fieldIndex("一12D"), tuesday = w.grid().rowSet().fieldIndex("二12D");
     EXPECT_TRUE(w.grid().isColumnHidden(first));
     EXPECT_FALSE(w.grid().isColumnHidden(tuesday));
-    EXPECT_LT(w.grid().columnWidth(tuesday), w.grid().columnWidth(0) / 2);
+    const int margin =
+        w.grid().columnWidth(tuesday) - 3 * w.grid().charWidth();  // three characters and a margin
+    EXPECT_GE(margin, 0);
+    EXPECT_LE(margin, w.grid().charWidth());
     w.dgRoomCrcTitleClick(0);
     EXPECT_EQ(w.grid().frozenColumns(), 4);
 }

@@ -140,9 +140,11 @@ TEST_F(TimetableChoiceTest, WidthsLockedColumnsSortStatusAndExport) {
     choose(w, {"24会计1班", "24数控1班"});
     auto& grid = w.grid();
     EXPECT_EQ(grid.frozenColumns(), 4);
-    const int narrow = grid.columnWidth(4);
     auto& width = DemoProgram::child<QComboBox>(w, "cbbColumnWidth");
-    EXPECT_EQ(width.currentText(), "5");
+    EXPECT_EQ(width.currentText(), "自动");
+    width.setCurrentText("5");
+    w.cbbColumnWidthChange();
+    const int narrow = grid.columnWidth(4);
     width.setCurrentText("20");
     w.cbbColumnWidthChange();
     EXPECT_EQ(grid.columnWidth(4), grid.columnWidth(5));
@@ -186,7 +188,7 @@ TEST_F(TimetableChoiceTest, NamesWithQuotesAndTeachersWithoutName) {
     const std::string teacher = db::toText(db().scalar("SELECT 主讲教师 FROM vCrc WHERE 主讲教师 <> '待定' LIMIT 1"));
     db().execute("UPDATE Teacher SET 姓名 = '' WHERE 姓名 = ?", {teacher});
     auto& teachers = program.open<TfrmCrcTeacher>("frmCrcTeacher");
-    EXPECT_EQ(DemoProgram::child<QComboBox>(teachers, "cbbColumnWidth").currentText(), "3");
+    EXPECT_EQ(DemoProgram::child<QComboBox>(teachers, "cbbColumnWidth").currentText(), "自动");
     EXPECT_EQ(DemoProgram::child<QComboBox>(teachers, "cbbGroupType").count(), 5);
     EXPECT_EQ(teachers.checkList().item(0)->text(), "请选择教师");
     choose(teachers, {TfrmCrcTeacher::kEmptyName});

@@ -10,6 +10,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "widgets/dialog_service.h"
+
 namespace windows::scheduling {
 
 namespace {
@@ -255,11 +257,16 @@ void TfrmAdjust::ckgDestChange(int item, bool checked) {
 }
 
 void TfrmAdjust::btnSearchClick() {
-    for (QComboBox* list : cbbSrc) {
-        if (list->currentText().isEmpty()) {
-            cbbSrc[4]->setFocus();
-            return;
-        }
+    QStringList unchosen;
+    for (int k = 0; k < kSourceItems; ++k)
+        if (cbbSrc[static_cast<std::size_t>(k)]->currentText().isEmpty())
+            unchosen << QString::fromUtf8(kSourceCaptions[static_cast<std::size_t>(k)]);
+    if (!unchosen.isEmpty()) {
+        cbbSrc[4]->setFocus();
+        workspace_.dialogs().information(this, widgets::kMessageTitle,
+                                         QStringLiteral("请先在“由”中选定要调的课：%1 还没有选择。")
+                                             .arg(unchosen.join(QStringLiteral("、"))));
+        return;
     }
     for (int k = 0; k < kSourceItems; ++k)
         sourceMember(FSourceCell, k) = cbbSrc[static_cast<std::size_t>(k)]->currentText().toStdString();
@@ -269,6 +276,7 @@ void TfrmAdjust::btnSearchClick() {
     if (anyTarget) ckgDest->setEnabled(false);
     ckgDestChange(0, isTargetChecked(0));  // the target as the lists now say
     lines_.clear();
+    lineTexts_.clear();
     try {
         // The source by the room and period chosen now, never by a code an earlier search found.
         business::TRoomCrcDBProcess store(workspace_.connection());
@@ -276,11 +284,21 @@ void TfrmAdjust::btnSearchClick() {
         FTargetCell.FCode.clear();
         if (store.LoadCell(FSourceCell) && FSourceCell.FPlaced)
             lines_ = business::ListFreeTargets(workspace_.connection(), FSourceCell, FTargetCell);
+        // Rooms and periods by the names the user knows, not by the cells' codes.
+        for (const auto& line : lines_) {
+            business::TRoomCrc to;
+            to.FCode = line.to;
+            store.LoadCell(to);
+            lineTexts_ << q(FSourceCell.FRoom + " " + FSourceCell.FPeriod + " -> " + to.FRoom +
+                            " " + to.FPeriod);
+        }
     } catch (const std::exception& e) {
+        lines_.clear();
+        lineTexts_.clear();
         showError(e);
     }
     lst1->clear();
-    for (const auto& line : lines_) lst1->addItem(q(line.Text()));
+    lst1->addItems(lineTexts_);
     // A new search starts a new run from where the lesson is.
     nextLine_ = 0;
     lessonAt_ = FSourceCell.FCode;

@@ -4,6 +4,7 @@
 // there are free: each is listed as "source code -> target code". The automatic adjustment
 // (adjust_window_moves.cpp) then moves the lesson through the placement engine: to the first
 // listed cell the engine takes, or one listed cell at a time, and back again.
+#include <QStringList>
 #include <QWidget>
 #include <array>
 #include <memory>
@@ -101,6 +102,7 @@ private:
     // The listed moves, the next one to try, where the lesson is now, and the moves of the
     // run since the search, which 恢复 takes back.
     std::vector<business::TMoveLine> lines_;
+    QStringList lineTexts_;  // each line as the list shows it
     std::size_t nextLine_ = 0;
     std::string lessonAt_;
     std::unique_ptr<business::TAdjustRun> run_;

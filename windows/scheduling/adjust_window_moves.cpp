@@ -38,11 +38,11 @@ bool TfrmAdjust::tryNextLine() {
     QListWidgetItem* item = lst1->item(static_cast<int>(index));
     lst1->setCurrentItem(item);
     if (outcome != business::PlacementOutcome::Done) {
-        item->setText(q(lines_[index].Text()) + QStringLiteral("  ✗ ") +
+        item->setText(lineTexts_[static_cast<int>(index)] + QStringLiteral("  ✗ ") +
                       (message.empty() ? QStringLiteral("单元已被占用") : q(message)));
         return false;
     }
-    item->setText(q(lines_[index].Text()) + QStringLiteral("  ✓ 已调至此"));
+    item->setText(lineTexts_[static_cast<int>(index)] + QStringLiteral("  ✓ 已调至此"));
     workspace_.operationMessages().push_back(message);
     lessonAt_ = line.to;
     RefreshTimetableWindows(workspace_);
@@ -82,7 +82,7 @@ void TfrmAdjust::btnRestoreClick() {
     std::string error;
     const bool restored = run_->Undo(error);
     if (run_->Moves().empty()) lessonAt_ = FSourceCell.FCode;
-    for (int i = 0; i < lst1->count(); ++i) lst1->item(i)->setText(q(lines_[static_cast<std::size_t>(i)].Text()));
+    for (int i = 0; i < lst1->count(); ++i) lst1->item(i)->setText(lineTexts_[i]);
     nextLine_ = 0;
     RefreshTimetableWindows(workspace_);
     workspace_.operationMessages().push_back(restored ? "恢复至调课前" : error);

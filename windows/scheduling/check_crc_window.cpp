@@ -7,6 +7,7 @@
 #include <QSplitter>
 #include <QTabWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "widgets/data_grid.h"
 #include "widgets/grouped_check_list.h"
@@ -17,6 +18,8 @@ namespace windows::scheduling {
 namespace {
 
 QString q(const std::string& text) { return QString::fromStdString(text); }
+
+const QString kNoProblem = QStringLiteral("未发现问题");
 
 }  // namespace
 
@@ -94,13 +97,30 @@ QWidget* TfrmCheckCrc::buildRebuildPage() {
 }
 
 // Headers open and close their section; every line comes ticked, to be unticked when seen to.
+// A section without a line says so, in a line that takes no tick.
 void TfrmCheckCrc::fillReport(widgets::GroupedCheckList& list, const business::TCheckReport& report) {
     list.clear();
     QStringList items;
-    for (const auto& line : report) items << (line.isHeader ? QStringLiteral("//") : QString()) + q(line.text);
+    std::vector<int> clean;
+    for (std::size_t i = 0; i < report.size(); ++i) {
+        items << (report[i].isHeader ? QStringLiteral("//") : QString()) + q(report[i].text);
+        if (report[i].isHeader && (i + 1 == report.size() || report[i + 1].isHeader)) {
+            clean.push_back(static_cast<int>(items.size()));
+            items << kNoProblem;
+        }
+    }
     list.addItems(items);
-    for (int r = 0; r < list.count(); ++r)
-        if (!list.isHeader(r)) list.item(r)->setCheckState(Qt::Checked);
+    for (int r = 0; r < list.count(); ++r) {
+        if (list.isHeader(r)) continue;
+        QListWidgetItem* item = list.item(r);
+        if (std::find(clean.begin(), clean.end(), r) == clean.end()) {
+            item->setCheckState(Qt::Checked);
+            continue;
+        }
+        item->setData(Qt::CheckStateRole, QVariant());
+        item->setFlags(Qt::ItemIsEnabled);
+        item->setForeground(list.palette().color(QPalette::Disabled, QPalette::Text));
+    }
 }
 
 void TfrmCheckCrc::actConflictExecute() {

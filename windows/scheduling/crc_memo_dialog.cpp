@@ -120,7 +120,7 @@ void TfrmCrcMemo::bbtnSaveMemoClick() {
         workspace_.currentCell() = &cell_;
         // A cell that matches no row is simply not written; an engine error is not.
         try {
-            store_.SaveCell(cell_);
+            workspace_.handHistory().SaveRemark(workspace_.connection(), cell_);
         } catch (const std::exception& e) {
             failure = QString::fromUtf8(e.what());
         }

@@ -6,12 +6,14 @@
 #include <QDrag>
 #include <QDragMoveEvent>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPainter>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QStyledItemDelegate>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -21,6 +23,7 @@
 
 #include "widgets/data_grid.h"
 #include "widgets/dialog_service.h"
+#include "widgets/window_geometry.h"
 #include "windows/scheduling/auto_place_window.h"
 #include "windows/scheduling/room_timetable_window.h"
 #include "windows/scheduling/suggestion_window.h"
@@ -39,10 +42,7 @@ constexpr int kFoldedHeight = 58;
 constexpr int kListClosedHeight = 21;
 constexpr int kListOpenHeight = 191;
 
-// Pixel widths by position for a small 8-point font, whose digits are 6 pixels wide;
-// 0 keeps the view's default.
-constexpr int kColumnWidths[] = {30, 150, 120, 0, 16, 16, 80, 32, 14, 16, 30};
-constexpr double kDigitWidthOfWidths = 6.0;
+constexpr int kColumnWidthMax = 24;  // in characters; a longer course shows whole in its tooltip
 
 // Which member of the filter record a field sets; 是否合班 is the one yes/no member.
 struct FilterMember {
@@ -276,6 +276,7 @@ void TfrmCrcTaskRemain::FormShow() {
     cklFieldList->setCurrentRow(FSelectedFieldIndex);
     closeFieldList();
     FLoading = false;
+    if (!widgets::isPlaceRemembered(*this)) placeBesideRoomTimetable();
 }
 
 void TfrmCrcTaskRemain::FormActivate() {
@@ -319,18 +320,44 @@ void TfrmCrcTaskRemain::actGetCrcTaskFltToGridExecute() {
     if (keepRow) dgCrcTaskRemain->resumeUpdates();
 }
 
+// Each column as wide as its title and the tasks first listed; the widths then stay, so a
+// filter does not make the columns jump.
 void TfrmCrcTaskRemain::applyColumnLayout() {
     auto& model = dgCrcTaskRemain->rowSetModel();
-    const int columns = std::min(model.columnCount(), static_cast<int>(std::size(kColumnWidths)));
-    // Scaled to the font in use, so that a task code stays readable in a larger font.
-    const double scale = std::max(
-        1.0, dgCrcTaskRemain->fontMetrics().horizontalAdvance(QLatin1Char('0')) / kDigitWidthOfWidths);
-    for (int c = 0; c < columns; ++c)
-        if (kColumnWidths[c] > 0)
-            dgCrcTaskRemain->setColumnWidth(c, static_cast<int>(kColumnWidths[c] * scale + 0.5));
     model.setTitle(7, QStringLiteral("人数"));
     model.setTitle(8, QStringLiteral("合"));
     model.setTitle(9, QStringLiteral("周"));
+    if (widthsFitted_ || model.columnCount() == 0) return;
+    for (int c = 0; c < model.columnCount(); ++c)
+        dgCrcTaskRemain->fitColumnWidth(c, kColumnWidthMax);
+    widthsFitted_ = true;
+}
+
+// At the right of the screen, beside the room timetable's room columns rather than over
+// them, as wide as its columns where there is room.
+void TfrmCrcTaskRemain::placeBesideRoomTimetable() {
+    const QScreen* screen = this->screen();
+    if (!screen) return;
+    const QRect area = screen->availableGeometry();
+    QPoint free = area.topLeft();
+    if (auto* room = qobject_cast<TfrmRoomCrc*>(workspace_.findWindow("frmRoomCrc"));
+        room && room->isVisible()) {
+        widgets::DataGrid& grid = room->grid();
+        int right = grid.frameWidth() + grid.verticalHeader()->width();
+        for (int c = 0; c < TfrmRoomCrc::kRoomColumns; ++c) right += grid.columnWidth(c);
+        free = grid.mapToGlobal(QPoint(right, 0));
+    }
+    int columns = 0;
+    for (int c = 0; c < dgCrcTaskRemain->model()->columnCount(); ++c)
+        columns += dgCrcTaskRemain->columnWidth(c);
+    const QMargins margins = layout()->contentsMargins();
+    const int wanted =
+        columns + dgCrcTaskRemain->verticalHeader()->width() + 2 * dgCrcTaskRemain->frameWidth() +
+        style()->pixelMetric(QStyle::PM_ScrollBarExtent) + margins.left() + margins.right();
+    const int width = std::clamp(wanted, minimumSizeHint().width(),
+                                 std::max(minimumSizeHint().width(), area.right() + 1 - free.x()));
+    resize(width, std::min(height(), area.bottom() + 1 - free.y()));
+    move(area.right() + 1 - frameGeometry().width(), std::max(area.top(), free.y()));
 }
 
 void TfrmCrcTaskRemain::actPanelExpandExecute() {
@@ -342,7 +369,9 @@ void TfrmCrcTaskRemain::actPanelExpandExecute() {
         bbtnPanelExpert->setText(kFold);
         setWindowTitle(kCaption);
         FCollapsed = true;
+        widgets::holdWindowGeometry(*this, true);  // remembered unfolded
     } else {
+        widgets::holdWindowGeometry(*this, false);
         pnlGrid->show();
         resize(width(), FExpandedHeight);
         bbtnPanelExpert->setText(kUnfold);

@@ -55,6 +55,7 @@ protected:
 
 private:
     void applyColumnLayout();
+    void placeBesideRoomTimetable();
     void openFieldList();
     void closeFieldList();
     int fieldListTopItem() const;
@@ -74,6 +75,7 @@ private:
     int FSelectedFieldIndex = 0;
     bool FDragStarted = false;
     bool shown_ = false;
+    bool widthsFitted_ = false;
     int pressRow_ = -1;  // the row a left press landed on, until release or drag
     QPoint pressPos_;
 

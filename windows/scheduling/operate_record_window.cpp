@@ -7,6 +7,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "widgets/window_geometry.h"
+
 namespace windows::scheduling {
 
 namespace {
@@ -41,6 +43,9 @@ TfrmOperateRecord::TfrmOperateRecord(Workspace& workspace, QWidget* parent)
 
     pnlData_ = new QWidget(this);
     pnlData_->setObjectName("pnlData");
+    lblUndo_ = new QLabel(pnlData_);
+    lblUndo_->setObjectName("lblUndo");
+    lblUndo_->setWordWrap(true);
     lstOperation_ = new QListWidget(pnlData_);
     lstOperation_->setObjectName("lstOperation");
     // The window is narrow; long messages wrap rather than run off its edge.
@@ -49,7 +54,8 @@ TfrmOperateRecord::TfrmOperateRecord(Workspace& workspace, QWidget* parent)
     lstOperation_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto* data = new QVBoxLayout(pnlData_);
     data->setContentsMargins(0, 0, 0, 0);
-    data->addWidget(lstOperation_);
+    data->addWidget(lblUndo_);
+    data->addWidget(lstOperation_, 1);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -80,6 +86,13 @@ void TfrmOperateRecord::actRefreshDataExecute() {
         lstOperation_->addItem(QString::fromStdString(message));
     lblRecNum_->setText(QStringLiteral("共") + QString::number(lstOperation_->count()) +
                         QStringLiteral("条  "));
+    const business::THandHistory& history = workspace_.handHistory();
+    const auto* undo = history.NextUndo();
+    const auto* redo = history.NextRedo();
+    QString text = undo ? QStringLiteral("Ctrl+Z 撤销：") + QString::fromStdString(undo->text)
+                        : QStringLiteral("没有可撤销的操作");
+    if (redo) text += QStringLiteral("\nCtrl+Y 重做：") + QString::fromStdString(redo->text);
+    lblUndo_->setText(text);
 }
 
 void TfrmOperateRecord::actPnlExpandExecute() {
@@ -87,12 +100,14 @@ void TfrmOperateRecord::actPnlExpandExecute() {
         normalHeight_ = height();
         normalWidth_ = width();
         collapsed_ = true;
+        widgets::holdWindowGeometry(*this, true);  // remembered unfolded
         pnlData_->hide();
         layout()->activate();  // lowers the minimum height the list imposed
         bbtnExpand_->setText(kExpand);
         resize(width(), kCollapsedHeight);
     } else {
         collapsed_ = false;
+        widgets::holdWindowGeometry(*this, false);
         pnlData_->show();
         resize(normalWidth_, normalHeight_);
         bbtnExpand_->setText(kCollapse);

@@ -1,5 +1,6 @@
 #pragma once
-// The messages of every placement and removal of this run, in a small window on top.
+// The messages of every placement and removal of this run, in a small window on top, and
+// what Ctrl+Z on the room timetable would take back (Ctrl+Y do again).
 #include <QWidget>
 
 #include "windows/workspace.h"
@@ -27,6 +28,7 @@ private:
     Workspace& workspace_;
     QPushButton* bbtnExpand_;
     QLabel* lblRecNum_;
+    QLabel* lblUndo_;
     QWidget* pnlData_;
     QListWidget* lstOperation_;
     int normalHeight_;

@@ -18,11 +18,14 @@
 #include "business/item_lists.h"
 #include "db/schema.h"
 #include "widgets/data_grid.h"
+#include "widgets/window_geometry.h"
 #include "windows/scheduling/crc_memo_dialog.h"
 #include "windows/scheduling/crc_task_remain_window.h"
 #include "windows/scheduling/move_target_dialog.h"
+#include "windows/scheduling/operate_record_window.h"
 #include "windows/scheduling/room_cell_delegate.h"
 #include "windows/scheduling/task_drag.h"
+#include "windows/timetable_widths.h"
 #include "windows/window_parts.h"
 
 namespace windows::scheduling {
@@ -34,6 +37,7 @@ const QString kAllDepts = QStringLiteral("各部");
 const QString kWholeWeek = QStringLiteral("全周");
 const QString kWholeCollege = QStringLiteral("全院");
 const std::string kMark = "占用标记";
+constexpr int kLeadWidthMax = 20;  // a room column wider than this shows the rest in its tooltip
 
 QString q(const std::string& text) { return QString::fromStdString(text); }
 
@@ -81,7 +85,7 @@ void TfrmRoomCrc::buildControls() {
     };
     cbbRoomTypeFlt = comboBox("cbbRoomTypeFlt", {kAllTypes}, false, 20, this);
     cbbUsingDeptFlt = comboBox("cbbUsingDeptFlt", {kAllDepts}, false, 15, this);
-    cbbPeriodDayFlt = comboBox("cbbPeriodDayFlt", {kWholeWeek, "一", "二", "三", "四", "五"}, true, 50, this);
+    cbbPeriodDayFlt = comboBox("cbbPeriodDayFlt", {kWholeWeek}, true, 50, this);
     cbbBuildingFlt = comboBox("cbbBuildingFlt", {kWholeCollege}, true, 15, this);
     ckbAdjustFixed = make(new QCheckBox(QStringLiteral("调整已排"), this), "ckbAdjustFixed");
     bbtnClassCrc = make(new QPushButton(QStringLiteral("班级课表"), this), "bbtnClassCrc");
@@ -96,8 +100,10 @@ void TfrmRoomCrc::buildControls() {
     ckbLockColumn->setChecked(true);
     cbbFontSize = comboBox("cbbFontSize", {"8", "9", "10", "11", "12", "14"}, true, 10, this);
     cbbFontSize->setCurrentText("9");
-    cbbColumnWide = comboBox("cbbColumnWide", {"3", "5", "8", "10", "20", "30", "40", "50", "60"}, true, 10, this);
-    cbbColumnWide->setCurrentText("10");
+    cbbColumnWide = comboBox("cbbColumnWide",
+                             timetableWidths({"3", "5", "8", "10", "20", "30", "40", "50", "60"}),
+                             true, 11, this);
+    cbbColumnWide->setCurrentText(kAutoWidth);
     bbtnBuildExcel = make(new QPushButton(QStringLiteral("导出课表&O"), this), "bbtnBuildExcel");
 
     dgRoomCrc = make(new widgets::DataGrid(store_->GridQuery(), this), "dgRoomCrc");
@@ -185,6 +191,17 @@ void TfrmRoomCrc::buildMenu() {
     entry(Open1, "Open1", QStringLiteral("打开待排课节(&Open)"),
           [this] { workspace_.openWindow("frmCrcTaskRemain"); });
     entry(Mark, "Mark", QStringLiteral("占用标记...(Mar&k)"), &TfrmRoomCrc::actOpenMarkCrcExecute);
+    pmRoomCrc->addSeparator();
+    // Anywhere in the window, as in every desktop program; an edit box keeps its own.
+    entry(Undo1, "Undo1", QStringLiteral("撤销(&U)"), &TfrmRoomCrc::actUndoExecute);
+    Undo1->setShortcut(QKeySequence::Undo);
+    entry(Redo1, "Redo1", QStringLiteral("重做(&R)"), &TfrmRoomCrc::actRedoExecute);
+    Redo1->setShortcuts(
+        {QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)});
+    for (QAction* a : {Undo1, Redo1}) {
+        a->setShortcutContext(Qt::WindowShortcut);
+        addAction(a);
+    }
 }
 
 void TfrmRoomCrc::showEvent(QShowEvent* event) {
@@ -204,8 +221,9 @@ void TfrmRoomCrc::FormShow() {
     hintSource_ = std::make_unique<business::TPlacementHints>(workspace_.connection(),
                                                              workspace_.currentTerm().FUndecidedTeacher);
     memo_ = new TfrmCrcMemo(workspace_, PlacementEngine->FPlaceCell, this);
+    widgets::rememberWindowGeometry(*memo_);
     connect(memo_, &QDialog::finished, this, &TfrmRoomCrc::afterMemo);
-    showMaximized();
+    if (!widgets::isPlaceRemembered(*this)) showMaximized();
 }
 
 // The query edition looks and marks; it neither places, removes nor moves.
@@ -228,6 +246,14 @@ void TfrmRoomCrc::actRoomTypeInitExecute() {
     values = items.FillDistinctItems("Building", "楼名", "1=1");
     cbbBuildingFlt->clear();
     cbbBuildingFlt->addItems(withFirst(kWholeCollege, values));
+    // The days the college's periods have, in the week's order: a period's first character.
+    QStringList days{kWholeWeek};
+    for (const auto& period : db::schema::loadPeriods(workspace_.connection())) {
+        const QString day = q(period.name).left(1);
+        if (!day.isEmpty() && !days.contains(day)) days << day;
+    }
+    cbbPeriodDayFlt->clear();
+    cbbPeriodDayFlt->addItems(days);
 }
 
 void TfrmRoomCrc::actRefreshRoomExecute() {
@@ -264,9 +290,11 @@ void TfrmRoomCrc::actFormatGridExecute() {
         dgRoomCrc->frozenView()->verticalHeader()->setDefaultSectionSize(height);
     }
     const int columns = dgRoomCrc->rowSet().fieldCount();
-    const int widths[kRoomColumns] = {10, 4, 2, 8};
-    for (int c = 0; c < std::min(columns, kRoomColumns); ++c) dgRoomCrc->setColumnWidthChars(c, widths[c]);
-    const int periodWidth = std::max(1, cbbColumnWide->currentText().toInt());
+    // The room columns as wide as their values, the periods as the list of widths says.
+    for (int c = 0; c < std::min(columns, kRoomColumns); ++c)
+        dgRoomCrc->fitColumnWidth(c, kLeadWidthMax);
+    const int periodWidth =
+        chosenWidthChars(cbbColumnWide->currentText(), *dgRoomCrc, kRoomColumns, 10);
     const QString day = cbbPeriodDayFlt->currentText().trimmed();
     for (int c = kRoomColumns; c < columns; ++c) {
         dgRoomCrc->setColumnWidthChars(c, periodWidth);
@@ -363,7 +391,9 @@ business::PlacementOutcome TfrmRoomCrc::actAddCrcExecute() {
     spSelectRoom->setText(q(cell.FRoom));
     spSelectPeriod->setText(q(cell.FPeriod));
     std::string message;
-    const auto outcome = PlacementEngine->PlaceTask(task, cell, message);
+    const auto outcome = workspace_.handHistory().Place(workspace_.connection(), *PlacementEngine,
+                                                        task, cell, message);
+    if (outcome == business::PlacementOutcome::Done) historyChanged();
     if (message.empty()) return outcome;  // a taken cell, or no periods left
     announce(message);
     if (outcome == business::PlacementOutcome::Done)
@@ -401,11 +431,13 @@ void TfrmRoomCrc::actDeleteCrcExecute() {
         auto& task = PlacementEngine->FRemoveTask;
         task = {};
         std::string message;
-        const auto outcome = PlacementEngine->RemoveTask(cell, task, message);
+        const auto outcome = workspace_.handHistory().Remove(workspace_.connection(),
+                                                             *PlacementEngine, cell, task, message);
         if (!message.empty()) {
             announce(message);
             if (outcome == business::PlacementOutcome::Done) {
                 writeLog("Delete", task.FCode, room, period, message);
+                historyChanged();
                 workspace_.taskToLocate() = task.FCode;
             } else {
                 workspace_.dialogs().error(this, widgets::kMessageTitle, q(message));
@@ -444,7 +476,57 @@ void TfrmRoomCrc::afterMemo() {
         cell = *workspace_.currentCell();
         spMain->setText(QStringLiteral("更新备注: "));
         showChangedCells({cell.FCode}, cell.FRoom, cell.FPeriod);
+        historyChanged();
     });
+}
+
+void TfrmRoomCrc::actUndoExecute() {
+    turnHistory(true);
+}
+void TfrmRoomCrc::actRedoExecute() {
+    turnHistory(false);
+}
+
+// The history takes the step back (or does it again) through the engine and logs it; the
+// window shows what changed, or why nothing did.
+void TfrmRoomCrc::turnHistory(bool back) {
+    guarded([this, back] {
+        widgets::BusyCursor busy;
+        business::THandHistory& history = workspace_.handHistory();
+        const business::THandStep* step = back ? history.NextUndo() : history.NextRedo();
+        if (!PlacementEngine) return;
+        const business::THandStep taken = step ? *step : business::THandStep{};
+        const std::string& person = workspace_.currentDept().FDept;
+        std::string message;
+        const auto outcome =
+            back ? history.Undo(workspace_.connection(), *PlacementEngine, person, message)
+                 : history.Redo(workspace_.connection(), *PlacementEngine, person, message);
+        if (!step) {  // nothing to take back or do again
+            spMain->setText(q(message));
+            return;
+        }
+        announce(message);
+        std::vector<std::string> codes;
+        for (const auto& cell : taken.after) codes.push_back(cell.FCode);
+        const business::TRoomCrc& shown = back ? taken.before.front() : taken.after.back();
+        // Refused, the cells show what stands in the way now.
+        showChangedCells(codes, shown.FRoom, shown.FPeriod);
+        if (outcome != business::PlacementOutcome::Done) {
+            if (outcome == business::PlacementOutcome::Error)
+                workspace_.dialogs().error(this, widgets::kMessageTitle, q(message));
+            else
+                workspace_.dialogs().information(this, widgets::kMessageTitle, q(message));
+            return;
+        }
+        reloadRemainingTasks();
+        if (!chosenTask_.empty()) showHints(chosenTask_);
+        historyChanged();
+    });
+}
+
+void TfrmRoomCrc::historyChanged() {
+    if (auto* record = qobject_cast<TfrmOperateRecord*>(workspace_.findWindow("frmOperateRecord")))
+        record->actRefreshDataExecute();
 }
 
 void TfrmRoomCrc::actMoveCrcExecute() {
@@ -456,6 +538,7 @@ void TfrmRoomCrc::actMoveCrcExecute() {
         store_->ListCellValues({}, "节时", "1=1", {}, periods);
         auto* chooser = new TfrmMoveTarget(rooms, periods, from.FRoom, from.FPeriod, this);
         chooser->setAttribute(Qt::WA_DeleteOnClose);
+        widgets::rememberWindowGeometry(*chooser);
         connect(chooser, &QDialog::accepted, this, [this, chooser, code = from.FCode] {
             moveLesson(code, chooser->room(), chooser->period());
         });
@@ -477,7 +560,8 @@ business::PlacementOutcome TfrmRoomCrc::moveLesson(const std::string& fromCode, 
         spSelectRoom->setText(q(room));
         spSelectPeriod->setText(q(period));
         std::string removal, placement;
-        outcome = PlacementEngine->MoveTask(from, to, PlacementEngine->FPlaceTask, removal, placement);
+        outcome = workspace_.handHistory().Move(workspace_.connection(), *PlacementEngine, from, to,
+                                                PlacementEngine->FPlaceTask, removal, placement);
         switch (outcome) {
         case business::PlacementOutcome::Done: {
             const std::string& task = PlacementEngine->FPlaceTask.FCode;
@@ -485,6 +569,7 @@ business::PlacementOutcome TfrmRoomCrc::moveLesson(const std::string& fromCode, 
             writeLog("Delete", task, from.FRoom, from.FPeriod, removal);
             announce(placement);
             writeLog("Add", task, to.FRoom, to.FPeriod, placement);
+            historyChanged();
             showChangedCells({from.FCode, to.FCode}, to.FRoom, to.FPeriod);
             break;
         }

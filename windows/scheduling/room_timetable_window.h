@@ -56,6 +56,9 @@ public:
     void actOpenModifyCrcMemoExecute();
     void actOpenMarkCrcExecute();
     void actMoveCrcExecute();
+    // Ctrl+Z and Ctrl+Y: the last step of the hand work taken back, and done again.
+    void actUndoExecute();
+    void actRedoExecute();
     void ckbAdjustFixedClick();
     void bbtnOutExcelClick();
     void bbtnBuildExcelClick();
@@ -102,6 +105,8 @@ private:
     void showDetails(const std::string& room, const std::string& period);
     void openMemo(bool mark);
     void afterMemo();
+    void turnHistory(bool back);
+    void historyChanged();  // the history window shows what undo would take back
     // Shows what changed in these cells again and makes the cell of that room and period
     // the current one.
     void showChangedCells(const std::vector<std::string>& cellCodes, const std::string& room,
@@ -166,6 +171,8 @@ private:
     QAction* XDel1;
     QAction* Open1;
     QAction* Mark;
+    QAction* Undo1;
+    QAction* Redo1;
 };
 
 // After changes made elsewhere (an automatic run, an adjustment): the room timetable and

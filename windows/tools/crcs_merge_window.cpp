@@ -13,6 +13,7 @@
 #include "app/data_module.h"
 #include "widgets/data_grid.h"
 #include "widgets/record_navigator.h"
+#include "widgets/window_geometry.h"
 #include "windows/tools/merge_compare_window.h"
 #include "windows/tools/merge_window_parts.h"
 
@@ -277,6 +278,7 @@ void TfrmCrcsMerge::showError(const std::exception& e) {
 void TfrmCrcsMerge::btnMergeClick() {
     auto* compare = new TfrmMergeCompare(workspace_, this);
     compare->setWindowFlag(Qt::Window);
+    widgets::rememberWindowGeometry(*compare);
     compare->show();
 }
 

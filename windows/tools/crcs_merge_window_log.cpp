@@ -8,6 +8,7 @@
 #include <QSplitter>
 #include <QTabWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <iterator>
 
 #include "business/timetable_merge.h"
@@ -55,6 +56,24 @@ QComboBox* filterList(QWidget* parent, const char* name) {
 void setLogWidths(widgets::DataGrid* grid) {
     const int widths[] = {7, 13, 8, 8, 12, 8, 7, 7, 7, 7, 7, 7, 40, 22, 12, 30, 6};
     for (int c = 0; c < static_cast<int>(std::size(widths)); ++c) grid->setColumnWidthChars(c, widths[c]);
+}
+
+// What became of the lines, by kind, in the order the kinds first came up.
+QString outcomesText(const business::TReplayResult& result) {
+    std::vector<std::pair<std::string, int>> kinds;
+    for (const auto& r : result.replayed) {
+        auto kind = std::find_if(kinds.begin(), kinds.end(),
+                                 [&](const auto& k) { return k.first == r.status; });
+        if (kind == kinds.end())
+            kinds.emplace_back(r.status, 1);
+        else
+            ++kind->second;
+    }
+    QStringList lines{q(result.Summary()) + QStringLiteral("。")};
+    if (kinds.empty()) lines << QStringLiteral("没有需要合并的排课操作。");
+    for (const auto& [status, count] : kinds)
+        lines << QStringLiteral("%1：%2 条").arg(q(status)).arg(count);
+    return lines.join('\n');
 }
 
 QString shownCount(const db::RowSet& rows) {
@@ -208,6 +227,7 @@ void TfrmCrcsMerge::actMergeExecute() {
         spMain->setText(status);
         actCCLogACBInitExecute();
         reopenCellsAndTasksOfA();
+        workspace_.dialogs().information(this, QStringLiteral("合并结果"), outcomesText(result));
         if (result.notLogged > 0)
             workspace_.dialogs().information(this, widgets::kMessageTitle, notStoredText(result));
         if (!result.error.empty())

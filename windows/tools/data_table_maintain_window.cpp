@@ -121,7 +121,13 @@ std::string TfrmDataTableMaintain::tableOfTab(int tab) const {
 void TfrmDataTableMaintain::tcDataTableChanging(int newTab) {
     if (newTab < 0) return;
     loaded_ = true;
-    const int count = OpenBaseTable(tableOfTab(newTab));
+    const std::string table = tableOfTab(newTab);
+    if (table.empty()) {  // "其它" before a table is chosen: nothing to ask the engine
+        adsSearch.close();
+        lblRecNum->setText(QStringLiteral("未选择数据表：请在“其它”的列表中选择或输入表名"));
+        return;
+    }
+    const int count = OpenBaseTable(table);
     lblRecNum->setText(QStringLiteral("共有记录") + QString::number(count) + QStringLiteral("条"));
 }
 

@@ -5,6 +5,7 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include "widgets/window_geometry.h"
 #include "windows/tools/import_wizard_window.h"
 
 namespace windows::tools {
@@ -32,6 +33,7 @@ void TfrmImportCoursePlan::actOpenWizardExecute() {
     auto* wizard = new TfrmImportWizard(workspace_, this);
     wizard->setAttribute(Qt::WA_DeleteOnClose);
     wizard->setWindowModality(Qt::ApplicationModal);
+    widgets::rememberWindowGeometry(*wizard);
     wizard->open();
 }
 

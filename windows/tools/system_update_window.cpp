@@ -10,7 +10,7 @@ namespace windows::tools {
 TfrmSystemUpdate::TfrmSystemUpdate(Workspace& workspace, QWidget* parent)
     : QDialog(parent), workspace_(workspace) {
     setObjectName("frmSystemUpdate");
-    setWindowTitle(QStringLiteral("frmSystemUpdate"));
+    setWindowTitle(QStringLiteral("系统升级"));
     bbtnUpdate = new QPushButton(QStringLiteral("系统升级&U"), this);
     bbtnUpdate->setObjectName("bbtnUpdate");
     connect(bbtnUpdate, &QPushButton::clicked, this, [this] { bbtnUpdateClick(); });

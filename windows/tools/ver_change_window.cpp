@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 
 #include "business/edition_switch.h"
+#include "widgets/window_geometry.h"
 
 namespace windows::tools {
 
@@ -69,7 +70,8 @@ TfrmVerChange::TfrmVerChange(Workspace& workspace, QWidget* parent)
 
 void TfrmVerChange::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
-    if (const QScreen* screen = this->screen())
+    // Centred, until the user has put it somewhere of their own.
+    if (const QScreen* screen = this->screen(); screen && !widgets::isPlaceRemembered(*this))
         move(screen->availableGeometry().center() - rect().center());
     FormShow();
 }
@@ -103,6 +105,12 @@ void TfrmVerChange::bbtnSetVerTypeClick() {
         return;
     }
     if (!office) bbtnSetVerType->setEnabled(false);
+    // The working context is read once at start: the program goes on as it began.
+    const QString chosen =
+        cbbVerType->currentText() + (office ? QString() : "（" + cbbDept->currentText() + "）");
+    workspace_.dialogs().information(
+        this, widgets::kMessageTitle,
+        QStringLiteral("系统分发已设置为“%1”，重新启动程序后生效。").arg(chosen));
 }
 
 }  // namespace windows::tools

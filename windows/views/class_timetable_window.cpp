@@ -25,9 +25,9 @@ TfrmClassCrc::TfrmClassCrc(Workspace& workspace, QWidget* parent)
     : TimetableChoiceWindow(workspace, parent),
       store_(std::make_unique<business::TClassCrcDBProcess>(workspace.connection())) {
     setObjectName("frmClassCrc");
-    buildControls({"班级课表", "cklSelectClassName", "//请选择班级", "dgCrcClass", "spfsClassName", "班级", "5",
-                   {3, 2, 12, 10}},
-                  store_->GridQuery());
+    buildControls(
+        {"班级课表", "cklSelectClassName", "//请选择班级", "dgCrcClass", "spfsClassName", "班级"},
+        store_->GridQuery());
     cbbDept = hiddenList("cbbDept", this);
     cbbGrade = hiddenList("cbbGrade", this);
     cbbTeachingSection = hiddenList("cbbTeachingSection", this);

@@ -22,6 +22,7 @@
 #include "widgets/data_grid.h"
 #include "widgets/edu_string_grid.h"
 #include "widgets/edu_string_grid_export.h"
+#include "widgets/window_geometry.h"
 #include "windows/window_parts.h"
 
 namespace windows::views {
@@ -128,7 +129,9 @@ void TfrmCrcQuery::showEvent(QShowEvent* event) {
 }
 
 void TfrmCrcQuery::FormShow() {
-    if (const QScreen* s = screen()) move(s->availableGeometry().left(), y());
+    // At the left edge, until the user has put it somewhere of their own.
+    if (const QScreen* s = screen(); s && !widgets::isPlaceRemembered(*this))
+        move(s->availableGeometry().left(), y());
     FSearchColumn = nullptr;
     actInitFieldExecute();
     actSearchExecute();

@@ -9,8 +9,8 @@ TfrmCrcTeacher::TfrmCrcTeacher(Workspace& workspace, QWidget* parent)
     : TimetableChoiceWindow(workspace, parent),
       store_(std::make_unique<business::TCrcTeacherDBProcess>(workspace.connection())) {
     setObjectName("frmCrcTeacher");
-    buildControls({"教师课表", "cklSelectTeacherName", "//请选择教师", "dgCrcTeacher", "spfsTeacher", "主讲教师",
-                   "3", {3, 4, 7, 4}},
+    buildControls({"教师课表", "cklSelectTeacherName", "//请选择教师", "dgCrcTeacher",
+                   "spfsTeacher", "主讲教师"},
                   store_->GridQuery());
     cbbGroupType = new QComboBox(this);
     cbbGroupType->setObjectName("cbbGroupType");

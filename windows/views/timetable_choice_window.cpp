@@ -13,6 +13,8 @@
 
 #include "widgets/data_grid.h"
 #include "widgets/grouped_check_list.h"
+#include "widgets/window_geometry.h"
+#include "windows/timetable_widths.h"
 #include "windows/window_parts.h"
 
 namespace windows::views {
@@ -51,8 +53,10 @@ void TimetableChoiceWindow::buildControls(const Setup& setup, db::RowSet& rows) 
     ckbSelectAll = named(new QCheckBox(QStringLiteral("全选"), this), "ckbSelectAll");
     ckbUnselectAll = named(new QCheckBox(QStringLiteral("清空"), this), "ckbUnselectAll");
     cbbColumnWidth = named(new QComboBox(this), "cbbColumnWidth");
-    cbbColumnWidth->addItems({"3", "5", "8", "10", "15", "20", "30", "40", "50", "60"});
-    cbbColumnWidth->setCurrentText(QString::fromUtf8(setup.defaultWidth));
+    cbbColumnWidth->addItems(
+        timetableWidths({"3", "5", "8", "10", "15", "20", "30", "40", "50", "60"}));
+    cbbColumnWidth->setMaxVisibleItems(11);
+    cbbColumnWidth->setCurrentText(kAutoWidth);
     ckbLockColumn = named(new QCheckBox(QStringLiteral("锁定通用栏"), this), "ckbLockColumn");
     ckbLockColumn->setChecked(true);
     bbtnOutputExcel = named(new QPushButton(QStringLiteral("导出&Excel"), this), "bbtnOutputExcel");
@@ -109,7 +113,10 @@ void TimetableChoiceWindow::buildControls(const Setup& setup, db::RowSet& rows) 
 // tick.
 void TimetableChoiceWindow::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
-    if (!event->spontaneous()) FormShow();
+    if (event->spontaneous()) return;
+    // A week of periods is wide: the whole screen until the user gives the window a place.
+    if (!widgets::isPlaceRemembered(*this)) showMaximized();
+    FormShow();
 }
 
 // The ticks of names still listed stay; the grid follows when a ticked name has gone.
@@ -204,12 +211,18 @@ void TimetableChoiceWindow::FillGrid() {
     spRecNum->setText(QString::number(grid_->rowSet().isActive() ? grid_->rowSet().rowCount() : 0));
 }
 
-// Widths in characters, and the general columns locked while the periods scroll.
+// The general columns as wide as their values, the periods as the list of widths says, and
+// the general columns locked while the periods scroll.
 void TimetableChoiceWindow::applyLayout() {
+    constexpr int kLeadWidthMax = 20;  // a wider name shows whole in its tooltip
     const int columns = grid_->rowSet().isActive() ? grid_->rowSet().fieldCount() : 0;
-    const int width = std::max(1, cbbColumnWidth->currentText().toInt());
-    for (int c = 0; c < columns; ++c)
-        grid_->setColumnWidthChars(c, c < kLeadColumns ? setup_.leadWidths[c] : width);
+    const int width = chosenWidthChars(cbbColumnWidth->currentText(), *grid_, kLeadColumns, 10);
+    for (int c = 0; c < columns; ++c) {
+        if (c < kLeadColumns)
+            grid_->fitColumnWidth(c, kLeadWidthMax);
+        else
+            grid_->setColumnWidthChars(c, width);
+    }
     grid_->setFrozenColumns(ckbLockColumn->isChecked() ? kLeadColumns : 0);
 }
 

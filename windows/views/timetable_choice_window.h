@@ -5,7 +5,6 @@
 // and rows come from.
 #include <QStringList>
 #include <QWidget>
-#include <array>
 #include <set>
 #include <string>
 #include <vector>
@@ -64,8 +63,6 @@ protected:
         const char* gridName;
         const char* namePane;
         const char* nameField;  // the field the name pane shows
-        const char* defaultWidth;
-        std::array<int, kLeadColumns> leadWidths;
     };
 
     TimetableChoiceWindow(Workspace& workspace, QWidget* parent);
