@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "business/wishes.h"
 #include "db/query.h"
 #include "db/schema.h"
 
@@ -76,6 +77,20 @@ TAutoPlacementModel::TAutoPlacementModel(db::Connection& connection, TCrcDBProce
         cells.push_back(std::move(cell));
         if (q.field(5).asBool() && tasks.count(q.field(6).asText())) Occupy(index, q.field(6).asText(), false);
     }
+
+    const TWishBook wishes(connection);
+    std::map<std::string, std::vector<int>> cellsOfRoom;
+    for (std::size_t i = 0; i < cells.size(); ++i) {
+        const auto& place = cells[i].place;
+        closed_.push_back(!wishes.RoomRefusal({}, place.room, place.period).empty());
+        cellsOfRoom[place.room].push_back(static_cast<int>(i));
+    }
+    for (auto& [code, task] : tasks) {
+        for (const auto& p : periods) task.forbidden.push_back(!wishes.PeriodRefusal(code, p.name).empty());
+        for (const auto& room : wishes.RoomsForbidden(code))
+            if (const auto it = cellsOfRoom.find(room); it != cellsOfRoom.end())
+                task.refused.insert(it->second.begin(), it->second.end());
+    }
 }
 
 void TAutoPlacementModel::Occupy(int cell, const std::string& taskCode, bool byRun) {
@@ -149,8 +164,8 @@ int TAutoPlacementModel::Freedom(const Task& task) const {
     const auto& fits = fitting(task);
     int free = 0;
     for (std::size_t p = 0; p < periods.size(); ++p) {
-        if (Clashes(task, static_cast<int>(p))) continue;
-        for (int cell : freeByPeriod_[p]) free += fits[cell];
+        if (task.forbidden[p] || Clashes(task, static_cast<int>(p))) continue;
+        for (int cell : freeByPeriod_[p]) free += fits[cell] && !closed_[cell];
     }
     return free;
 }
@@ -180,9 +195,9 @@ std::vector<int> TAutoPlacementModel::Candidates(const Task& task, bool fittingO
     const auto& fits = fitting(task);
     std::vector<std::pair<int, int>> ranked;  // score, cell
     for (std::size_t p = 0; p < periods.size(); ++p) {
-        if (Clashes(task, static_cast<int>(p), ignoring)) continue;
+        if (task.forbidden[p] || Clashes(task, static_cast<int>(p), ignoring)) continue;
         auto consider = [&](int cell) {
-            if (task.refused.count(cell) || (fittingOnly && !fits[cell])) return;
+            if (closed_[cell] || task.refused.count(cell) || (fittingOnly && !fits[cell])) return;
             ranked.emplace_back(RankCell(situation, cells[cell].place), cell);
         };
         for (int cell : freeByPeriod_[p]) consider(cell);

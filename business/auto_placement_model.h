@@ -4,7 +4,8 @@
 // cell costs no query. It follows the placement engine's rules (a period meets every
 // period whose name ends with its own; the placeholder teacher is never tested; a task is
 // tested for the classes of its course-plan tasks and its teaching group's name); the
-// engine still judges every placement, and a cell it refuses is not offered again.
+// engine still judges every placement, and a cell it refuses is not offered again. Cells a
+// wish (不排时间) forbids are never offered.
 #include <map>
 #include <set>
 #include <string>
@@ -34,7 +35,8 @@ public:
         std::vector<std::string> tested;   // classes it is tested for
         std::vector<std::string> occupies; // classes its lessons keep busy
         int open = 0;                      // periods still to place
-        std::set<int> refused;             // cells the engine refused it
+        std::set<int> refused;             // cells the engine refused it, or its rooms' wishes
+        std::vector<char> forbidden;       // by period: a wish of its teacher, classes or own
     };
 
     // Reads every cell and task of the file.
@@ -68,6 +70,7 @@ private:
     std::vector<std::vector<int>> cellsByPeriod_;
     std::vector<std::vector<int>> freeByPeriod_;  // in no order
     std::vector<int> freeSlot_;                   // each free cell's place in its period's list
+    std::vector<char> closed_;                    // by cell: the room's wishes forbid the period
     std::map<std::string, std::set<int>> cellsOfTask_;
     mutable std::map<std::pair<std::string, int>, std::vector<char>> fitting_;
     std::map<std::string, int> cellIndex_;

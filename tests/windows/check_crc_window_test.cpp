@@ -40,7 +40,7 @@ protected:
 TEST_F(CheckCrcTest, TheDemoCollegeChecksCleanAndAChangedCounterIsReported) {
     auto& w = program.open<TfrmCheckCrc>("frmCheckCrc");
     w.actConflictExecute();
-    EXPECT_EQ(lines(w.conflictList()), (std::vector<std::string>{"# 教师冲突", "# 班级冲突"}));
+    EXPECT_EQ(lines(w.conflictList()), (std::vector<std::string>{"# 教师冲突", "# 班级冲突", "# 不排时间"}));
     w.actCheckExecute();
     EXPECT_EQ(lines(w.checkList()), (std::vector<std::string>{"# 课表检查", "# 排课任务检查", "# 开课任务检查"}));
 
