@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QDir>
 #include <QTest>
 
 #include "business/wishes.h"
@@ -90,8 +89,6 @@ TEST(WishDialogTest, ShowsTheStoredWishesAndSavesTheTickedOnesOnOk) {
     QTest::mouseRelease(grid.viewport(), Qt::LeftButton, {}, grid.visualRect(dialog.model().index(1, 0)).center());
     EXPECT_EQ(store.ForbiddenPeriods(business::WishOwner::Teacher, "1000002"), std::vector<std::string>{"P3"});
 
-    QDir().mkpath(TESSORY_SCREENSHOT_DIR);
-    EXPECT_TRUE(dialog.grab().save(QString(TESSORY_SCREENSHOT_DIR) + "/wish_grid.png"));
     dialog.accept();
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
     EXPECT_EQ(store.ForbiddenPeriods(business::WishOwner::Teacher, "1000002"),

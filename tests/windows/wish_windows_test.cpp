@@ -85,6 +85,15 @@ TEST_F(WishWindowsTest, TheTaskSettingWindowEditsATasksAndATeachersWishesAndFewe
     tickFirstCellThrough(DemoProgram::child<QPushButton>(window, "bbtnTeacherWishes"),
                          QStringLiteral("不排时间：教师 ") + name);
     EXPECT_EQ(periods(WishOwner::Teacher, staffNo), std::vector<std::string>{first});
+
+    // The grid on the college's own week, for the eye: Monday morning and Friday afternoon.
+    business::TWishStore store(db());
+    store.Forbid(WishOwner::Teacher, staffNo, {store.PeriodCode("一12S"), store.PeriodCode("五56D"),
+                                              store.PeriodCode("五56S"), store.PeriodCode("五78D")});
+    widgets::WishDialog dialog(db(), program.dialogs, WishOwner::Teacher, staffNo);
+    EXPECT_EQ(dialog.model().columnCount(), 5);
+    dialog.show();
+    DemoProgram::saveScreenshot(dialog, "wish_grid.png");
 }
 
 TEST_F(WishWindowsTest, TheClassTimetableAndTheRoomTableOpenTheGridOfTheCurrentRow) {
