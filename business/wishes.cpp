@@ -161,14 +161,20 @@ TWishBook::TWishBook(db::Connection& connection, const std::string& taskCode) {
         if (it != tasks_.end()) it->second.classes.push_back(q.field(1).asText());
     }
 
+    // For one task, only its teacher's and its classes' wishes: the engine reads them at each placement.
     q.open("SELECT w.教工号, w.节时, coalesce(t.姓名, w.教工号) FROM TeacherNoTime w "
-           "LEFT JOIN Teacher t ON t.教工号 = w.教工号");
+           "LEFT JOIN Teacher t ON t.教工号 = w.教工号 "
+           "WHERE ? = '' OR w.教工号 = (SELECT 主讲教师 FROM CrcTask WHERE 编号 = ?)",
+           scope);
     for (q.first(); !q.eof(); q.next()) {
         Owner& owner = teachers_[q.field(0).asText()];
         owner.name = q.field(2).asText();
         owner.periods.insert(nameOf(q.field(1).asText()));
     }
-    q.open("SELECT w.班号, w.节时, coalesce(c.班级, w.班号) FROM ClassNoTime w LEFT JOIN Class c ON c.班号 = w.班号");
+    q.open("SELECT w.班号, w.节时, coalesce(c.班级, w.班号) FROM ClassNoTime w LEFT JOIN Class c ON c.班号 = w.班号 "
+           "WHERE ? = '' OR w.班号 IN (SELECT 班号 FROM CoursePlanTask WHERE 排课任务编号 = ? "
+           "  UNION SELECT cl.班号 FROM CrcTask t JOIN Class cl ON cl.班级 = t.排课班 WHERE t.编号 = ?)",
+           {taskCode, taskCode, taskCode});
     for (q.first(); !q.eof(); q.next()) {
         Owner& owner = classes_[q.field(0).asText()];
         owner.name = q.field(2).asText();
