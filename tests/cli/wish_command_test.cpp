@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <filesystem>
-
 #include "db/connection.h"
 #include "db/names.h"
 #include "db/query.h"
@@ -15,8 +13,7 @@ using testing_support::CliRun;
 class WishCommandTest : public testing_support::CliDemo {
 protected:
     void SetUp() override {
-        file = dir->file(std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + ".dat");
-        std::filesystem::copy_file(demo, file, std::filesystem::copy_options::overwrite_existing);
+        file = copy(std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + ".dat");
         c.setTarget(file, std::string(db::kDatabasePassword));
         c.open();
     }
@@ -119,11 +116,10 @@ TEST_F(WishCommandTest, PlaceIsRefusedAndTheCheckReportsAnOlderLesson) {
 
 // A wish ticked in a department's copy reaches the master through the table compare.
 TEST_F(WishCommandTest, AWishOfACopyReachesTheMasterThroughTheCompare) {
-    const std::string copy = dir->file("copy.dat");
-    std::filesystem::copy_file(file, copy, std::filesystem::copy_options::overwrite_existing);
+    const std::string department = copy("department.dat");
     const std::string className = text("SELECT 班级 FROM Class ORDER BY ID LIMIT 1");
-    ASSERT_EQ(cli({"wish", copy, "--class", className, "--set", "二56D"}).exitCode, 0);
-    const CliRun r = cli({"compare", file, copy, "ClassNoTime", "--insert-all"});
+    ASSERT_EQ(cli({"wish", department, "--class", className, "--set", "二56D"}).exitCode, 0);
+    const CliRun r = cli({"compare", file, department, "ClassNoTime", "--insert-all"});
     ASSERT_EQ(r.exitCode, 0) << r.out;
     EXPECT_EQ(cli({"wish", file, "--class", className, "--list"}).out, "不排时间: 二56D\n");
 }
