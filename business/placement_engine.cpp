@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "business/wishes.h"
 #include "db/query.h"
 #include "db/schema.h"
 #include "db/transaction.h"
@@ -46,6 +47,10 @@ PlacementOutcome TCrcDBProcess::PlaceTask(TCrcTaskRemain& task, TRoomCrc& cell,
             return PlacementOutcome::Error;
         }
         if (cell.FPlaced || task.FPeriodsToPlace == 0) return PlacementOutcome::NothingDone;
+
+        // A wish (不排时间) refuses like a clash, before it, since no move elsewhere lifts it.
+        message = TWishBook(connection_, task.FCode).Refusal(task.FCode, cell.FRoom, cell.FPeriod);
+        if (!message.empty()) return PlacementOutcome::Refused;
 
         TRoomCrc probe;
         probe.FPeriod = cell.FPeriod;

@@ -1,7 +1,7 @@
 #pragma once
 // The only code that puts a period of a scheduling task into a timetable cell or takes it
 // out again. A placement is refused when the task's teacher or one of its classes is
-// already taught in that period. Each operation runs in one transaction, its checks
+// already taught in that period, or when a wish forbids the period or the room (TWishBook). Each operation runs in one transaction, its checks
 // included, and answers with an outcome and one message text.
 #include <string>
 #include <vector>
@@ -16,7 +16,7 @@ namespace business {
 
 enum class PlacementOutcome {
     Done,         // placed or removed; the message says what
-    Refused,      // a teacher or class conflict; nothing written
+    Refused,      // a teacher or class conflict, or a wish; nothing written
     NothingDone,  // the cell is taken (or, removing, free), or the task has no periods left
     Error,        // the message is the error's text; nothing written
 };

@@ -21,10 +21,17 @@ const TBusyCell* firstIn(const std::vector<TBusyCell>& busy, const std::set<std:
 
 }  // namespace
 
-DropHint TTaskHints::At(const std::string& periodName, bool taken) const {
+DropHint TTaskHints::At(const std::string& periodName, bool taken, const std::string& room) const {
     if (taken) return DropHint::Taken;
     if (task.FPeriodsToPlace <= 0) return DropHint::NoPeriodsLeft;
+    // As the engine does: a wish is judged before a clash.
+    if (!WishAt(periodName, room).empty()) return DropHint::Forbidden;
     return BlockerAt(periodName).kind;
+}
+
+std::string TTaskHints::WishAt(const std::string& periodName, const std::string& room) const {
+    if (!wishes) return {};
+    return room.empty() ? wishes->PeriodRefusal(task.FCode, periodName) : wishes->Refusal(task.FCode, room, periodName);
 }
 
 const TTaskHints::Blocker& TTaskHints::BlockerAt(const std::string& periodName) const {
@@ -41,6 +48,7 @@ TTaskHints TPlacementHints::ForTask(const std::string& taskCode) {
     hints.task.FCode = taskCode;
     if (!tasks_.LoadTask(hints.task)) throw db::Error("找不到排课任务：" + taskCode);
     const TCrcTaskRemain& task = hints.task;
+    hints.wishes = std::make_shared<const TWishBook>(connection_, task.FCode);
     std::vector<TBusyCell> teacherBusy;
     if (!engine_.IsUndecided(task.FTeacher)) teacherBusy = classes_.ListTeacherBusy(task.FTeacher);
     const std::vector<TBusyCell> classBusy =

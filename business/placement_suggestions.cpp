@@ -137,7 +137,7 @@ std::vector<TSuggestion> TPlacementSuggestions::ForTask(const std::string& taskC
     const TTaskSituation situation = SituationOf(hints.task);
     std::vector<TSuggestion> suggestions;
     for (auto& cell : FreeCells()) {
-        if (hints.At(cell.period, false) != DropHint::Place) continue;
+        if (hints.At(cell.period, false, cell.room) != DropHint::Place) continue;
         TSuggestion s{std::move(cell), 0, {}};
         s.score = RankCell(situation, s.cell, &s.reasons);
         suggestions.push_back(std::move(s));

@@ -6,8 +6,10 @@
 #include <unordered_map>
 
 #include "business/course_plan_task.h"
+#include "business/wishes.h"
 #include "db/batch.h"
 #include "db/query.h"
+#include "db/schema.h"
 #include "db/transaction.h"
 
 namespace business {
@@ -103,6 +105,22 @@ void addConflicts(db::Connection& c, TCheckReport& report, const char* header, c
     }
 }
 
+void addWishBreaks(db::Connection& c, TCheckReport& report) {
+    report.push_back({"不排时间", true});
+    const TWishBook wishes(c);
+    db::Query q(c);
+    q.open("SELECT p.节时, r.教室, t.编号, t.排课班 FROM Curriculum cu JOIN Room r ON r.编号 = cu.教室 "
+           "JOIN Period p ON p.编号 = cu.节时 JOIN CrcTask t ON t.编号 = cu.排课任务编号 "
+           "WHERE cu.是否已排 = 1 ORDER BY p.ID, r.教室");
+    for (int r = 0; r < q.rowCount(); ++r) {
+        const std::string period = db::schema::trimmedPeriodName(toText(at(q, r, 0)));
+        const std::string room = toText(at(q, r, 1)), task = toText(at(q, r, 2));
+        const std::string refusal = wishes.Refusal(task, room, period);
+        if (!refusal.empty())
+            report.push_back({period + ", " + room + ", " + task + " " + toText(at(q, r, 3)) + ": " + refusal});
+    }
+}
+
 // Columns of the CrcTask statement the checks read, in its order.
 enum TaskColumn { tCode, tPlanCodes, tCombined, tGroup, tSize, tRoom, tToPlace, tPlaced, tMemo };
 // Columns of the course-plan task statement of the last section.
@@ -121,6 +139,7 @@ TCheckReport ConflictList(db::Connection& connection, const std::string& undecid
                  "SELECT 节时, 班级, Count(教室) AS 教室之计数 FROM vCrcConflictClass "
                  "GROUP BY 节时, 班级 HAVING (Count(教室)>1) ORDER BY 节时, 班级",
                  "");
+    addWishBreaks(connection, report);
     return report;
 }
 

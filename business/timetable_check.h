@@ -21,7 +21,9 @@ struct TCheckLine {
 using TCheckReport = std::vector<TCheckLine>;
 
 // Teachers ("教师冲突") and classes ("班级冲突") placed in more than one room in one period.
-// Teachers whose name contains the placeholder teacher's name are left out.
+// Teachers whose name contains the placeholder teacher's name are left out. Then placed
+// lessons that break a wish ("不排时间"; the wish may be younger than the lesson), one line
+// each: period, room, task and group, and the refusal the engine would give now.
 TCheckReport ConflictList(db::Connection& connection, const std::string& undecidedTeacher);
 
 // Cells against tasks ("课表检查"), tasks against cells and course-plan tasks

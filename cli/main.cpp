@@ -23,7 +23,7 @@ constexpr Command kCommands[] = {
     {"query", "query FILE SQL                       run read-only SQL; tab-separated lines",
      cli::queryCommand},
     {"place", "place FILE TASK ROOM PERIOD           place one period of a task, logged like a drop;\n"
-              "                                       2 refused for a conflict, 3 nothing done",
+              "                                       2 refused for a conflict or a wish (不排时间), 3 nothing done",
      cli::placeCommand},
     {"remove", "remove FILE ROOM PERIOD              remove the placed period, logged; 3 not placed",
      cli::removeCommand},
@@ -69,6 +69,12 @@ constexpr Command kCommands[] = {
     {"export", "export FILE class|teacher|room NAME... --out OUT.xlsx\n"
                "                                       the timetable grid of the named classes, teachers or rooms",
      cli::exportCommand},
+    {"wish", "wish FILE --teacher|--class|--room|--task NAME [--set PERIODS] [--clear PERIODS]\n"
+             "          [--forbid-rooms ROOMS] [--allow-rooms ROOMS] [--min-days N] [--list]\n"
+             "                                       tick or untick the periods (一12D,一12S) in which the owner\n"
+             "                                       must not be placed (不排时间); for a task also the rooms it\n"
+             "                                       must not use and its fewest days (0: the default); prints them",
+     cli::wishCommand},
     {"week", "week FILE teacher|class|room|group VALUE --out OUT.xlsx\n"
              "                                       the search's week table, saved as OUT1.xlsx",
      cli::weekCommand},

@@ -21,6 +21,7 @@ std::string nameOf(DropHint hint) {
         case DropHint::Place: return "place";
         case DropHint::TeacherConflict: return "teacher";
         case DropHint::ClassConflict: return "class";
+        case DropHint::Forbidden: return "forbidden";
         case DropHint::Taken: return "taken";
         case DropHint::NoPeriodsLeft: return "no periods left";
     }

@@ -165,11 +165,11 @@ TEST_F(TimetableCheckTest, ConflictsSkipThePlaceholderTeacherButNeverAClass) {
         "UPDATE Curriculum SET 是否已排 = 1, 排课任务编号 = '1004' WHERE 节时 = 'P2' AND 教室 = 'R2';");
     EXPECT_EQ(rendered(business::ConflictList(c, "待定")),
               (std::vector<std::string>{"# 教师冲突", "一12S, 张伟 在2冲突2条", "# 班级冲突",
-                                        "一12D, 25网络1班 在2冲突2条"}));
+                                        "一12D, 25网络1班 在2冲突2条", "# 不排时间"}));
     // Without a placeholder name no teacher is skipped.
     EXPECT_EQ(rendered(business::ConflictList(c, "")),
               (std::vector<std::string>{"# 教师冲突", "一12D, 待定 在2冲突2条", "一12S, 张伟 在2冲突2条",
-                                        "# 班级冲突", "一12D, 25网络1班 在2冲突2条"}));
+                                        "# 班级冲突", "一12D, 25网络1班 在2冲突2条", "# 不排时间"}));
 }
 
 TEST(TimetableCheckDemo, TheDemoCollegeHasNoProblemLine) {
@@ -180,7 +180,8 @@ TEST(TimetableCheckDemo, TheDemoCollegeHasNoProblemLine) {
     c.setTarget(path, std::string(db::kDatabasePassword));
     c.openReadOnly();
     EXPECT_EQ(rendered(business::ConsistencyCheck(c)), (std::vector<std::string>{S1, S2, S3}));
-    EXPECT_EQ(rendered(business::ConflictList(c, "待定")), (std::vector<std::string>{"# 教师冲突", "# 班级冲突"}));
+    EXPECT_EQ(rendered(business::ConflictList(c, "待定")),
+              (std::vector<std::string>{"# 教师冲突", "# 班级冲突", "# 不排时间"}));
 }
 
 TEST_F(TimetableCheckTest, RewriteTimetableFreesLostCellsAndKeepsRemarksAndOccupancyMarks) {

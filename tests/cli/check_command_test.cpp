@@ -27,7 +27,7 @@ protected:
     }
 };
 
-const std::string kHeadersOnly = "教师冲突\n班级冲突\n课表检查\n排课任务检查\n开课任务检查\n";
+const std::string kHeadersOnly = "教师冲突\n班级冲突\n不排时间\n课表检查\n排课任务检查\n开课任务检查\n";
 
 TEST_F(ViewCommandsTest, CheckOnTheDemoPrintsTheHeadersOnly) {
     const CliRun r = cli({"check", demo});
@@ -49,7 +49,7 @@ TEST_F(ViewCommandsTest, CheckReportsTheOneTaskWhosePlacedCountDisagrees) {
     const std::string p = std::to_string(placed), k = std::to_string(placed - 1);
     const CliRun r = cli({"check", path});
     EXPECT_EQ(r.exitCode, 4);
-    EXPECT_EQ(r.out, "教师冲突\n班级冲突\n课表检查\n[1] " + task + ", 已排标记 " + p + " 节，课表中找到 " + k +
+    EXPECT_EQ(r.out, "教师冲突\n班级冲突\n不排时间\n课表检查\n[1] " + task + ", 已排标记 " + p + " 节，课表中找到 " + k +
                          " 节\n排课任务检查\n[2] " + task + ", 课表中已排 " + k + " 节，任务中却登记已排 " + p +
                          " 节，少排\n开课任务检查\n");
 }

@@ -45,8 +45,9 @@ TEST_F(CheckCrcTest, TheDemoCollegeChecksCleanAndAChangedCounterIsReported) {
     auto& w = program.open<TfrmCheckCrc>("frmCheckCrc");
     w.actConflictExecute();
     // A clean section says so.
-    EXPECT_EQ(lines(w.conflictList()), (std::vector<std::string>{"# 教师冲突", "= 未发现问题",
-                                                                 "# 班级冲突", "= 未发现问题"}));
+    EXPECT_EQ(lines(w.conflictList()),
+              (std::vector<std::string>{"# 教师冲突", "= 未发现问题", "# 班级冲突", "= 未发现问题",
+                                        "# 不排时间", "= 未发现问题"}));
     w.actCheckExecute();
     EXPECT_EQ(lines(w.checkList()),
               (std::vector<std::string>{"# 课表检查", "= 未发现问题", "# 排课任务检查",

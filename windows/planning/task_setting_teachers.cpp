@@ -68,6 +68,7 @@ QWidget* TfrmCoursePlanTask::buildTeacherPanel() {
     bbtnAddTeacher->setObjectName("bbtnAddTeacher");
     bbtnAddTeacher->hide();
     form->addRow(ckbAddNewTeacher, bbtnAddTeacher);
+    addTeacherWishRow(form, box);
 
     connect(cbbTeacher, &QComboBox::activated, this, [this] { cbbTeacherSelect(); });
     connect(cbbTeacherNo, &QComboBox::activated, this, [this] { cbbTeacherNoSelect(); });

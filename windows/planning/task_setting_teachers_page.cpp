@@ -155,6 +155,7 @@ QWidget* TfrmCoursePlanTask::buildCrcTaskPanel() {
     bbtnEditCrcTask->setObjectName("bbtnEditCrcTask");
     bbtnEditCrcTask->setEnabled(false);
     form->addRow(QString(), bbtnEditCrcTask);
+    addTaskWishRows(form, box);
 
     for (QComboBox* combo : {dcbbPeriodFixing, dcbbPeriodFixed, dcbbCrcTaskMemo})
         connect(combo, &QComboBox::currentTextChanged, this, [this] {
@@ -244,6 +245,7 @@ void TfrmCoursePlanTask::showCurrentCrcTask() {
     loadingCrcTask_ = false;
     crcTaskEdited_ = false;
     bbtnEditCrcTask->setEnabled(false);
+    showMinimumDays();
     placeTeacherBox();
 }
 

@@ -20,6 +20,7 @@
 class QButtonGroup;
 class QCheckBox;
 class QComboBox;
+class QFormLayout;
 class QGroupBox;
 class QLabel;
 class QLayout;
@@ -94,6 +95,11 @@ public:
     void ckbAddNewTeacherClick();
     void bbtnAddTeacherClick();
     void LoadTeacherLists();
+    // Wishes (task_setting_wishes.cpp): the periods the current task or the teacher in the
+    // boxes must not get, and the task's fewest days.
+    void bbtnTaskWishesClick();
+    void bbtnTeacherWishesClick();
+    void bbtnSetMinDaysClick();
 
     const business::TCoursePlanTask& filterCriteria() const { return FilterCriteria; }
     const std::vector<std::string>& selectedTaskCodes() const { return SelectedTaskCodes; }
@@ -112,6 +118,9 @@ private:
     void logSuccess(const QString& text);
     void logFailure(const QString& text);
     void showError(const std::exception& e);
+    void addTaskWishRows(QFormLayout* form, QWidget* box);
+    void addTeacherWishRow(QFormLayout* form, QWidget* box);
+    void showMinimumDays();
     QString term() const;
 
     // task_setting_init_page.cpp
@@ -265,6 +274,10 @@ private:
     QCheckBox* ckbAddNewTeacher = nullptr;
     QPushButton* bbtnAddTeacher = nullptr;
     QPushButton* bbtnEditCrcTask = nullptr;
+    QSpinBox* speMinDays = nullptr;
+    QPushButton* bbtnSetMinDays = nullptr;
+    QPushButton* bbtnTaskWishes = nullptr;
+    QPushButton* bbtnTeacherWishes = nullptr;
 
     // Page "日志".
     QPlainTextEdit* redtLog = nullptr;

@@ -22,6 +22,7 @@ QColor tintOf(DropHint hint) {
         case DropHint::Place: return QColor(198, 239, 206);
         case DropHint::TeacherConflict: return QColor(255, 229, 153);
         case DropHint::ClassConflict: return QColor(255, 199, 206);
+        case DropHint::Forbidden: return QColor(196, 178, 232);  // a wish (不排时间)
         case DropHint::NoPeriodsLeft: return QColor(208, 208, 208);
         case DropHint::Taken: break;
     }
@@ -59,7 +60,8 @@ void TfrmRoomCrc::showHints(const std::string& taskCode) {
         columnHints_[c] = hints_->At(fields[c], false);
         const QString says = columnHints_[c] == DropHint::Place ? QStringLiteral("可排入")
                              : columnHints_[c] == DropHint::NoPeriodsLeft ? QStringLiteral("没有待排课时")
-                                                                        : q(hintSource_->Message(blocker));
+                             : columnHints_[c] == DropHint::Forbidden     ? q(hints_->WishAt(fields[c]))
+                                                                          : q(hintSource_->Message(blocker));
         model.setTitleHint(static_cast<int>(c), tintOf(columnHints_[c]), says);
     }
     dgRoomCrc->viewport()->update();
@@ -74,7 +76,14 @@ void TfrmRoomCrc::clearHints() {
 
 QColor TfrmRoomCrc::hintTint(const QModelIndex& index) const {
     const auto column = static_cast<std::size_t>(index.column());
-    if (!hints_ || column >= columnHints_.size() || !index.data().toString().isEmpty()) return {};
+    std::string room, period;
+    if (!hints_ || column >= columnHints_.size() || !index.data().toString().isEmpty() ||
+        !cellAt(index.row(), index.column(), room, period))
+        return {};
+    // A room's own wishes differ from row to row; the rest holds for the whole column.
+    if (columnHints_[column] != DropHint::Forbidden && columnHints_[column] != DropHint::NoPeriodsLeft &&
+        !hints_->WishAt(period, room).empty())
+        return tintOf(DropHint::Forbidden);
     return tintOf(columnHints_[column]);
 }
 
@@ -83,9 +92,10 @@ QString TfrmRoomCrc::hintText(int row, int column) {
     if (!hints_ || !cellAt(row, column, room, period) ||
         !dgRoomCrc->model()->index(row, column).data().toString().isEmpty())
         return {};
-    switch (hints_->At(period, false)) {
+    switch (hints_->At(period, false, room)) {
         case DropHint::Place: return QStringLiteral("可排入: ") + q(hints_->task.FCode + " " + hints_->task.FCourse);
         case DropHint::NoPeriodsLeft: return QStringLiteral("没有待排课时");
+        case DropHint::Forbidden: return q(hints_->WishAt(period, room));
         default: return q(hintSource_->Message(hints_->BlockerAt(period)));
     }
 }

@@ -6,12 +6,14 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTabBar>
 #include <QVBoxLayout>
 #include <array>
 
 #include "widgets/data_grid.h"
 #include "widgets/record_navigator.h"
+#include "widgets/wish_dialog.h"
 
 namespace windows::tools {
 
@@ -75,9 +77,14 @@ TfrmDataTableMaintain::TfrmDataTableMaintain(Workspace& workspace, QWidget* pare
     auto* top = new QHBoxLayout;
     top->addWidget(tcDataTable, 1);
     top->addWidget(cbbTableName);
+    bbtnRoomWishes = new QPushButton(QStringLiteral("教室不排时间…"), this);
+    bbtnRoomWishes->setObjectName("bbtnRoomWishes");
+    bbtnRoomWishes->hide();
+    connect(bbtnRoomWishes, &QPushButton::clicked, this, [this] { bbtnRoomWishesClick(); });
     auto* bottom = new QHBoxLayout;
     bottom->addWidget(lblRecNum);
     bottom->addStretch();
+    bottom->addWidget(bbtnRoomWishes);
     bottom->addWidget(dn);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(4, 4, 4, 4);
@@ -122,6 +129,7 @@ void TfrmDataTableMaintain::tcDataTableChanging(int newTab) {
     if (newTab < 0) return;
     loaded_ = true;
     const std::string table = tableOfTab(newTab);
+    bbtnRoomWishes->setVisible(business::IsListedName({"Room"}, table));
     if (table.empty()) {  // "其它" before a table is chosen: nothing to ask the engine
         adsSearch.close();
         lblRecNum->setText(QStringLiteral("未选择数据表：请在“其它”的列表中选择或输入表名"));
@@ -149,6 +157,12 @@ void TfrmDataTableMaintain::showOtherTable() {
         tcDataTable->setCurrentIndex(kOtherTab);
     else
         tcDataTableChanging(kOtherTab);
+}
+
+void TfrmDataTableMaintain::bbtnRoomWishesClick() {
+    if (!adsSearch.isActive() || adsSearch.isEmpty() || adsSearch.eof() || !adsSearch.findField("编号")) return;
+    widgets::EditWishes(workspace_.connection(), workspace_.dialogs(), business::WishOwner::Room,
+                        adsSearch.field("编号").asText(), this);
 }
 
 void TfrmDataTableMaintain::cbbTableNameSelect() { showOtherTable(); }

@@ -8,6 +8,7 @@
 
 class QComboBox;
 class QLabel;
+class QPushButton;
 class QTabBar;
 
 namespace widgets {
@@ -31,6 +32,8 @@ public:
     void cbbTableNameKeyUp(int key);
     // Reopens the rows on the table; answers the row count, 0 after an error (shown).
     int OpenBaseTable(const std::string& tableName);
+    // The periods the room of the current row must not get (不排时间); on the rooms only.
+    void bbtnRoomWishesClick();
 
     business::TBaseTableRows& rows() { return adsSearch; }
 
@@ -51,6 +54,7 @@ private:
     widgets::DataGrid* dgTable;
     QLabel* lblRecNum;
     widgets::RecordNavigator* dn;
+    QPushButton* bbtnRoomWishes;
 };
 
 }  // namespace windows::tools

@@ -1,6 +1,11 @@
 #include "windows/views/class_timetable_window.h"
 
 #include <QComboBox>
+#include <QHBoxLayout>
+#include <QPushButton>
+
+#include "widgets/data_grid.h"
+#include "widgets/wish_dialog.h"
 
 namespace windows::views {
 
@@ -31,6 +36,22 @@ TfrmClassCrc::TfrmClassCrc(Workspace& workspace, QWidget* parent)
     cbbDept = hiddenList("cbbDept", this);
     cbbGrade = hiddenList("cbbGrade", this);
     cbbTeachingSection = hiddenList("cbbTeachingSection", this);
+    bbtnClassWishes = new QPushButton(QStringLiteral("班级不排时间…"), this);
+    bbtnClassWishes->setObjectName("bbtnClassWishes");
+    toolBar().addWidget(bbtnClassWishes);
+    connect(bbtnClassWishes, &QPushButton::clicked, this, [this] { bbtnClassWishesClick(); });
+}
+
+void TfrmClassCrc::bbtnClassWishesClick() {
+    db::RowSet& rows = grid().rowSet();
+    const int row = grid().currentIndex().row();
+    const auto column = rows.isActive() ? rows.findField("班级") : std::nullopt;
+    if (row < 0 || row >= rows.rowCount() || !column) {
+        workspace_.dialogs().information(this, widgets::kMessageTitle, QStringLiteral("请先在课表中选择班级"));
+        return;
+    }
+    widgets::EditWishes(workspace_.connection(), workspace_.dialogs(), business::WishOwner::Class,
+                        db::toText(rows.valueAt(row, *column)), this);
 }
 
 TfrmClassCrc::~TfrmClassCrc() { releaseGrid(); }

@@ -6,6 +6,7 @@
 #include "windows/views/timetable_choice_window.h"
 
 class QComboBox;
+class QPushButton;
 
 namespace windows::views {
 
@@ -15,6 +16,9 @@ class TfrmClassCrc : public TimetableChoiceWindow {
 public:
     TfrmClassCrc(Workspace& workspace, QWidget* parent = nullptr);
     ~TfrmClassCrc() override;
+
+    // The periods the class of the grid's current row must not get (不排时间).
+    void bbtnClassWishesClick();
 
 protected:
     std::vector<std::string> groupNames() override;
@@ -27,6 +31,7 @@ private:
     QComboBox* cbbDept;
     QComboBox* cbbGrade;
     QComboBox* cbbTeachingSection;
+    QPushButton* bbtnClassWishes;
 };
 
 }  // namespace windows::views
