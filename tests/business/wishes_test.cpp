@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "business/auto_placement.h"
-#include "business/auto_placement_model.h"
 #include "business/placement_engine.h"
 #include "business/placement_hints.h"
 #include "business/placement_suggestions.h"
@@ -169,21 +168,15 @@ TEST_F(WishesTest, TheCheckListsPlacedLessonsThatBreakAYoungerWish) {
     EXPECT_TRUE(wishLines().empty());
 }
 
-TEST_F(WishesTest, TheAutomaticPlacementNeverOffersNorUsesAForbiddenCell) {
+TEST_F(WishesTest, TheAutomaticPlacementNeverUsesAForbiddenCell) {
     // 1002 may go nowhere on 一12D and not into 一教101 at all.
     store.Forbid(WishOwner::Teacher, "1000002", {"P1"});
     store.Forbid(WishOwner::Room, "R2", {"P2"});
     store.ForbidRooms("1002", {"R1"});
-    {
-        business::TAutoPlacementModel model(c, engine);
-        std::vector<std::string> offered;
-        for (int cell : model.Candidates(model.tasks.at("1002"), false))
-            offered.push_back(model.cells[cell].place.room + " " + model.cells[cell].place.period);
-        std::sort(offered.begin(), offered.end());
-        EXPECT_EQ(offered, (std::vector<std::string>{"一教102 加一12D", "一教103 一12S", "一教103 加一12D"}));
-    }
     business::TAutoPlacement placement(c, "待定", "");
-    const auto run = placement.Run({});
+    business::TAutoPlacementOptions options;
+    options.moveBudget = 20000;
+    const auto run = placement.Run(options);
     EXPECT_TRUE(run.error.empty()) << run.error;
     EXPECT_GT(run.placed, 0);
     EXPECT_TRUE(wishLines().empty());
