@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <QFont>
+#include <QSettings>
+#include <QTemporaryDir>
 
 #include "app/application.h"
 
@@ -22,6 +24,9 @@ void failOnCritical(QtMsgType type, const QMessageLogContext& context, const QSt
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     app::TApplication application(argc, argv);
+    // The user's settings of a test run stay in a folder of its own, never the user's.
+    QTemporaryDir settings;
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings.path());
     application.setFont(QFont(QStringLiteral("WenQuanYi Zen Hei"), 10));
     defaultOutput = qInstallMessageHandler(failOnCritical);
     ::testing::InitGoogleTest(&argc, argv);
