@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdio>
 
 #include "spreadsheet/number_text.h"
 #include "spreadsheet/ooxml.h"
@@ -57,8 +58,57 @@ CellData cellData(pugi::xml_node cell, const std::vector<std::string>& shared) {
     return data;
 }
 
+bool isOn(pugi::xml_attribute flag, bool absent) {
+    if (!flag) return absent;
+    std::string_view v = flag.value();
+    return v == "1" || v == "true";
+}
+
+// The looks of the cell formats, by their number (a cell's "s").
+std::vector<CellStyle> readStyles(const ZipArchive& zip, const std::string& part) {
+    if (part.empty() || !zip.has(part)) return {};
+    pugi::xml_document doc = ooxml::parse(zip, part, pugi::parse_default);
+    pugi::xml_node root = doc.document_element();
+    std::vector<bool> boldFonts, boxBorders;
+    for (pugi::xml_node font : children(child(root, "fonts"), "font")) {
+        pugi::xml_node b = child(font, "b");
+        boldFonts.push_back(b && isOn(b.attribute("val"), true));
+    }
+    for (pugi::xml_node border : children(child(root, "borders"), "border")) {
+        bool box = true;
+        for (const char* side : {"left", "right", "top", "bottom"}) {
+            std::string_view style = child(border, side).attribute("style").value();
+            box = box && !style.empty() && style != "none";
+        }
+        boxBorders.push_back(box);
+    }
+    std::vector<CellStyle> styles;
+    for (pugi::xml_node xf : children(child(root, "cellXfs"), "xf")) {
+        const std::size_t font = xf.attribute("fontId").as_uint(), border = xf.attribute("borderId").as_uint();
+        styles.push_back({font < boldFonts.size() && boldFonts[font],
+                          border < boxBorders.size() && boxBorders[border]});
+    }
+    return styles;
+}
+
+// The rows of "$1:$2" (or "'Sheet'!$1:$2", among column ranges): how many lead rows
+// repeat on every printed page; 0 when the first row is not among them.
+int titleRowsOf(std::string_view printTitles) {
+    for (std::size_t start = 0; start <= printTitles.size();) {
+        std::size_t end = printTitles.find(',', start);
+        if (end == std::string_view::npos) end = printTitles.size();
+        std::string_view part = printTitles.substr(start, end - start);
+        if (const auto bang = part.rfind('!'); bang != std::string_view::npos) part.remove_prefix(bang + 1);
+        int first = 0, last = 0;
+        if (std::sscanf(std::string(part).c_str(), "$%d:$%d", &first, &last) == 2 && first == 1 && last >= 1)
+            return last;
+        start = end + 1;
+    }
+    return 0;
+}
+
 SheetData readSheet(const ZipArchive& zip, const ooxml::SheetPart& part,
-                    const std::vector<std::string>& shared) {
+                    const std::vector<std::string>& shared, const std::vector<CellStyle>& styles) {
     SheetData sheet;
     sheet.name = part.name;
     // Keep a text that is only spaces; drop the indentation between elements.
@@ -84,6 +134,10 @@ SheetData readSheet(const ZipArchive& zip, const ooxml::SheetPart& part,
                 at = parseCell(r.value());
             else
                 ++at.col;
+            if (pugi::xml_attribute s = cell.attribute("s"); s && s.as_uint() < styles.size()) {
+                const CellStyle& style = styles[s.as_uint()];
+                if (style.bold || style.borders) sheet.styles[at] = style;
+            }
             CellData data = cellData(cell, shared);
             if (!data.value.empty() || !data.formula.empty()) sheet.cells[at] = std::move(data);
         }
@@ -91,6 +145,20 @@ SheetData readSheet(const ZipArchive& zip, const ooxml::SheetPart& part,
 
     for (pugi::xml_node merge : children(child(root, "mergeCells"), "mergeCell"))
         sheet.merges.push_back(merge.attribute("ref").value());
+
+    for (pugi::xml_node view : children(child(root, "sheetViews"), "sheetView")) {
+        pugi::xml_node pane = child(view, "pane");
+        const std::string_view state = pane.attribute("state").value();
+        if (state != "frozen" && state != "frozenSplit") continue;
+        sheet.frozenRows = std::max(pane.attribute("ySplit").as_int(), 0);
+        sheet.frozenCols = std::max(pane.attribute("xSplit").as_int(), 0);
+    }
+    pugi::xml_node page = child(root, "pageSetup");
+    sheet.pageSetup.landscape = std::string_view(page.attribute("orientation").value()) == "landscape";
+    if (isOn(child(child(root, "sheetPr"), "pageSetUpPr").attribute("fitToPage"), false)) {
+        sheet.pageSetup.pagesWide = page.attribute("fitToWidth").as_int(1);
+        sheet.pageSetup.pagesTall = page.attribute("fitToHeight").as_int(1);
+    }
     return sheet;
 }
 
@@ -138,8 +206,15 @@ XlsxReader::XlsxReader(const std::string& path) : path_(path) {
         for (pugi::xml_node item : children(doc.document_element(), "si"))
             shared.push_back(stringItem(item));
     }
+    const std::vector<CellStyle> styles = readStyles(zip, parts.styles);
     for (const ooxml::SheetPart& part : parts.sheets)
-        sheets_.push_back(readSheet(zip, part, shared));
+        sheets_.push_back(readSheet(zip, part, shared, styles));
+    pugi::xml_document book = ooxml::parse(zip, parts.workbook, pugi::parse_default);
+    for (pugi::xml_node name : children(child(book.document_element(), "definedNames"), "definedName")) {
+        const std::size_t sheet = name.attribute("localSheetId").as_uint(sheets_.size());
+        if (std::string_view(name.attribute("name").value()) == "_xlnm.Print_Titles" && sheet < sheets_.size())
+            sheets_[sheet].pageSetup.titleRows = titleRowsOf(name.child_value());
+    }
 }
 
 std::vector<std::string> XlsxReader::sheetNames() const {

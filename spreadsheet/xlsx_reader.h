@@ -8,6 +8,7 @@
 
 #include "spreadsheet/address.h"
 #include "spreadsheet/error.h"
+#include "spreadsheet/page_setup.h"
 
 namespace spreadsheet {
 
@@ -21,12 +22,22 @@ struct CellData {
     std::string formula;
 };
 
+// What a cell's style says of how it looks, as far as the program's own exports set it.
+struct CellStyle {
+    bool bold = false;
+    bool borders = false;  // a line on each of the four sides
+};
+
 struct SheetData {
     std::string name;
     std::map<CellRef, CellData> cells;   // only cells holding a value or formula
     std::vector<std::string> merges;     // "A1:C1"
     std::map<int, double> columnWidths;  // where the file sets them, in its own units
     std::map<int, double> rowHeights;    // likewise, in points
+    std::map<CellRef, CellStyle> styles; // cells with a style of their own, empty ones too
+    int frozenRows = 0;                  // rows and columns that stay in view
+    int frozenCols = 0;
+    PageSetup pageSetup;
 
     // The smallest range holding every cell; none for a sheet without cells.
     std::optional<RangeRef> usedRange() const;
