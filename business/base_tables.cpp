@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "db/datetime.h"
 #include "db/schema.h"
 #include "db/transaction.h"
 
@@ -58,12 +59,33 @@ std::string TBaseTableRows::code(const db::Row& row) const {
     return db::toText(row.at(*field));
 }
 
+void TBaseTableRows::storeDatesAsIso(const db::Row* before, db::Row& row) {
+    for (int f = 0; f < fieldCount(); ++f) {
+        db::Value& value = row.at(f);
+        if (db::isNull(value) || (before && db::toText(before->at(f)) == db::toText(value)))
+            continue;
+        const std::string& name = fieldNames()[f];
+        const std::string type = db::toText(connection().scalar(
+            "SELECT upper(type) FROM pragma_table_info(?) WHERE name = ? COLLATE NOCASE",
+            {baseTable(), name}));
+        if (type != "DATE" && type != "DATETIME") continue;
+        const std::string typed = db::toText(value);
+        if (typed.empty()) continue;
+        const auto read = db::readTypedDateTime(typed);
+        if (!read)
+            throw db::Error(name + " 不是日期：" + typed +
+                            "（可写成 2026-09-01、2026-9-1 或 2026/9/1）");
+        value = db::isoText(*read);
+    }
+}
+
 void TBaseTableRows::afterChange(Kind kind) {
     CreateMissingCells(connection());
     if (kind == Kind::Period) db::schema::refreshCrosstabViews(connection());
 }
 
 void TBaseTableRows::writeUpdate(const db::Row& before, db::Row& after) {
+    storeDatesAsIso(&before, after);
     const Kind k = kind();
     if (k == Kind::Other) return db::Query::writeUpdate(before, after);
     db::Transaction tx(connection());
@@ -79,6 +101,7 @@ void TBaseTableRows::writeUpdate(const db::Row& before, db::Row& after) {
 }
 
 void TBaseTableRows::writeInsert(db::Row& row) {
+    storeDatesAsIso(nullptr, row);
     const Kind k = kind();
     if (k == Kind::Other) return db::Query::writeInsert(row);
     db::Transaction tx(connection());

@@ -1,7 +1,7 @@
 #pragma once
 // The base tables as the maintenance window edits them: any table or view the file holds,
 // opened by name; edits of Room and Period keep the timetable's cells and crosstab views in
-// step, each in one transaction with the edit itself.
+// step, each in one transaction with the edit itself; dates are stored as ISO text.
 #include <string>
 #include <string_view>
 #include <vector>
@@ -37,6 +37,10 @@ private:
     enum class Kind { Other, Room, Period };
     Kind kind() const;
     std::string code(const db::Row& row) const;
+    // A date typed in any common form into a column declared DATE or DATETIME is stored
+    // as ISO text, which the program compares (a term typed "2026/09/01" would otherwise
+    // never be current); a text that is no date is refused. On update only changed fields.
+    void storeDatesAsIso(const db::Row* before, db::Row& row);
     void afterChange(Kind kind);
 };
 

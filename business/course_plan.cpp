@@ -114,9 +114,11 @@ std::string TCoursePlanDBProcess::BuildPlanFilter(const TCoursePlan& plan, const
     params.push_back(plan.FCode);
     for (const std::string* prefix : {&plan.FTerm, &plan.FGrade, &plan.FMajor, &plan.FSection, &plan.FDept})
         params.push_back(db::escapeLike(*prefix) + "%");
-    // A null section or department fails LIKE, so such a plan is found only by its code.
+    // A null section fails LIKE, so such a plan is found only by its code. A null department
+    // is an emptied one (the base-table grid stores an emptied cell so) and matches as empty.
     return " WHERE ((编号 = ?) OR ((学期 LIKE ? ESCAPE '\\') AND (年级 LIKE ? ESCAPE '\\') AND "
-           "(专业 LIKE ? ESCAPE '\\') AND (教研室 LIKE ? ESCAPE '\\') AND (教学部 LIKE ? ESCAPE '\\'))) AND " +
+           "(专业 LIKE ? ESCAPE '\\') AND (教研室 LIKE ? ESCAPE '\\') AND "
+           "(COALESCE(教学部, '') LIKE ? ESCAPE '\\'))) AND " +
            extra;
 }
 

@@ -26,11 +26,15 @@ db::Params storedValues(const TCoursePlanTask& t) {
             t.FTeachingGroup, std::int64_t{t.FGroupSize}, yesNo(t.FIsSet)};
 }
 
+std::string deptLabel(const std::string& dept) {
+    return dept.empty() ? "（空）" : dept;
+}
+
 std::int64_t rangeBase(const std::string& text, const std::string& dept) {
     std::int64_t base = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), base);
     if (text.empty() || error != std::errc() || end != text.data() + text.size())
-        throw db::Error("教学部 " + dept + " 的任务编号起点 param1 不是整数：" + text);
+        throw db::Error("教学部 " + deptLabel(dept) + " 的任务编号起点 param1 不是整数：" + text);
     return base;
 }
 
@@ -113,6 +117,8 @@ int TCoursePlanTaskDBProcess::OpenTasks(const TCoursePlanTask& task, const std::
 
 void TCoursePlanTaskDBProcess::InsertTask(TCoursePlanTask& task, const std::string& deptID) {
     db::Transaction tx(connection_);
+    // A class whose 教学部 was emptied holds NULL (the base-table grid stores an emptied cell
+    // so): it belongs to the empty department, wherever departments are compared.
     const db::Value classDept = connection_.scalar(
         "SELECT COALESCE(教学部, '') FROM Class WHERE 班号 = ?", {task.FClassCode});
     const std::string dept = db::isNull(classDept) ? deptID : db::toText(classDept);
@@ -120,7 +126,7 @@ void TCoursePlanTaskDBProcess::InsertTask(TCoursePlanTask& task, const std::stri
     // so a second such task does not take the first one's ID.
     std::string maxSql =
         "SELECT MAX(t.ID) FROM CoursePlanTask t LEFT JOIN Class c ON c.班号 = t.班号 "
-        "WHERE c.教学部 = ?";
+        "WHERE (c.ID IS NOT NULL AND COALESCE(c.教学部, '') = ?)";
     if (dept == deptID) maxSql += " OR c.ID IS NULL";
     const std::int64_t maxID = db::toInteger(connection_.scalar(maxSql, {dept}));
     const db::Value param1 =
@@ -129,6 +135,10 @@ void TCoursePlanTaskDBProcess::InsertTask(TCoursePlanTask& task, const std::stri
 
     const std::int64_t id = std::max(maxID, base) + 1;
     const std::string code = "CPT" + std::to_string(id);
+    if (!db::isNull(connection_.scalar("SELECT 1 FROM CoursePlanTask WHERE ID = ? OR 任务编号 = ?",
+                                       {id, code})))
+        throw db::Error("教学部 " + deptLabel(dept) + " 的新开课任务编号 " + code +
+                        " 已被其他开课任务占用（各教学部的编号范围重叠？），未建开课任务");
     db::Params params = {id, code};
     const db::Params stored = storedValues(task);
     params.insert(params.end(), stored.begin(), stored.end());
@@ -190,7 +200,12 @@ void TCoursePlanTaskDBProcess::InitTasks(const std::string& term,
                         newFailures.push_back(grade + ", " + major + ", " + classCode + ", " +
                                               planCode + ", " + "已存在任务:" + task.FTaskCode);
                     } else {
-                        InsertTask(task, deptID);
+                        try {
+                            InsertTask(task, deptID);
+                        } catch (const db::Error& e) {
+                            throw db::Error("无法为班级 " + classCode + " 建立开课计划 " +
+                                            planCode + " 的开课任务：" + e.what());
+                        }
                         line += "OK.";
                     }
                     ++visited;

@@ -20,6 +20,14 @@ std::vector<std::string> RunSystemUpdate(db::Connection& connection) {
         connection.executeScript(db::schema::kEnsureFileIdentity);
         messages.push_back("建立文件标识成功");
     }
+    if (!IsListedName(names, "TeacherNoTime")) {
+        connection.executeScript(db::schema::kCreateWishTables);
+        messages.push_back("建立不排时间表成功");
+    }
+    if (!IsListedName(connection.columnNames("CrcTask"), "最少天数")) {
+        connection.execute("ALTER TABLE CrcTask ADD COLUMN 最少天数 INTEGER NOT NULL DEFAULT 0");
+        messages.push_back("增加排课任务最少天数成功");
+    }
     if (const int created = CreateMissingCells(connection); created > 0)
         messages.push_back("新建课表单元" + std::to_string(created) + "个");
     connection.execute("UPDATE Curriculum SET 编号 = ID");

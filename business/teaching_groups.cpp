@@ -1,5 +1,7 @@
 #include "business/teaching_groups.h"
 
+#include <algorithm>
+
 #include "business/course_plan_task.h"
 #include "business/crc_task.h"
 #include "db/transaction.h"
@@ -110,9 +112,13 @@ ResetResult ResetCrcTask(db::Connection& connection, const std::string& crcTaskC
         result.kind = ResetResult::Kind::NotFound;
         return result;
     }
-    if (crc.FPeriodsPlaced >= 1) {
+    // A cell that still holds the task counts as placed even where the counter says not.
+    const auto cells = db::toInteger(
+        connection.scalar("SELECT count(*) FROM Curriculum WHERE 排课任务编号 = ?", {crcTaskCode}));
+    const auto placed = std::max<std::int64_t>(crc.FPeriodsPlaced, cells);
+    if (placed >= 1) {
         result.kind = ResetResult::Kind::HasPlacedPeriods;
-        result.warning = crcTaskCode + "," + crc.FCourse + "已排有" + std::to_string(crc.FPeriodsPlaced) +
+        result.warning = crcTaskCode + "," + crc.FCourse + "已排有" + std::to_string(placed) +
                          "节课程,需要先确认删除完课程!    待改进 ";
         return result;
     }
@@ -123,6 +129,22 @@ ResetResult ResetCrcTask(db::Connection& connection, const std::string& crcTaskC
     std::vector<std::string> lines;
     tasks.ListTaskLines(criteria, "任务编号, 开课编号, 课程, 班号, 班级, 排课班, 排课人数", "是否设置 = 1",
                         {}, lines);
+    if (lines.empty()) {
+        // Its course-plan tasks belong to other terms: freeing none of them and deleting the
+        // task would leave them set to a task that is gone.
+        TCoursePlanTask anyTerm;
+        anyTerm.FCrcTaskCode = crcTaskCode;
+        std::vector<std::string> terms;
+        tasks.ListTaskLines(anyTerm, "学期", "是否设置 = 1", {}, terms);
+        if (!terms.empty()) {
+            std::string named;
+            for (const auto& t : terms) named += (named.empty() ? "" : "、") + t;
+            result.kind = ResetResult::Kind::OtherTerm;
+            result.warning = "排课任务" + crcTaskCode + "的开课任务属于学期 " + named +
+                             "，不属于当前学期 " + term + "，未删除";
+            return result;
+        }
+    }
     std::vector<std::string> codes;
     for (const auto& line : lines) {
         TCoursePlanTask task;
@@ -138,8 +160,7 @@ ResetResult ResetCrcTask(db::Connection& connection, const std::string& crcTaskC
         store(tasks, task);
         codes.push_back(task.FTaskCode);
     }
-    // Tasks of another term are not found here, and then the scheduling task stays.
-    if (!lines.empty()) crcTasks.DeleteCrcTask(crc);
+    if (!crcTasks.DeleteCrcTask(crc)) throw db::Error("排课任务 " + crcTaskCode + " 未能删除");
     tx.commit();
     result.kind = ResetResult::Kind::Reset;
     result.planTaskCodes = std::move(codes);

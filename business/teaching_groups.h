@@ -19,15 +19,16 @@ std::string SetCombinedGroup(db::Connection& connection, const std::vector<std::
                              const std::string& groupName, int groupSize, const std::string& deptID);
 
 struct ResetResult {
-    enum class Kind { Reset, NotFound, HasPlacedPeriods };
+    enum class Kind { Reset, NotFound, HasPlacedPeriods, OtherTerm };
     Kind kind = Kind::NotFound;
-    std::string warning;                     // HasPlacedPeriods: the text to show
+    std::string warning;                     // HasPlacedPeriods, OtherTerm: the text to show
     std::vector<std::string> planTaskCodes;  // Reset: the course-plan tasks set free again
     std::vector<std::string> planTaskLines;  // their list lines, "任务编号, 开课编号, …"
 };
 
 // Deletes the scheduling task when it has no placed period and returns its course-plan
-// tasks of `term` to the unset state.
+// tasks of `term` to the unset state. A task whose course-plan tasks are all of other terms
+// stays as it is (OtherTerm); one that serves no course-plan task at all is deleted.
 ResetResult ResetCrcTask(db::Connection& connection, const std::string& crcTaskCode,
                          const std::string& term);
 

@@ -44,11 +44,26 @@ TCurrentTerm::TCurrentTerm(db::Connection& connection) : query_(connection) {
 }
 
 void TCurrentTerm::LoadCurrentTerm() {
-    // date() also reads dates stored with a time, so a term's last day still counts.
-    query_.open("SELECT 编号 FROM Term WHERE ? BETWEEN date(起始日期) AND date(结束日期) ORDER BY ID",
-                {db::formatDate(std::chrono::system_clock::now())});
-    if (!query_.isEmpty()) FTermCode = query_["编号"].asText();
+    // Dates are read as people type them, so a term typed "2026-9-1" before they were
+    // stored as ISO still counts; one that reads as no date is named in the notice.
+    const auto today = db::today();
+    std::string found, unreadable;
+    query_.open("SELECT 编号, 起始日期, 结束日期 FROM Term ORDER BY ID");
+    for (int row = 0; row < query_.rowCount() && found.empty(); ++row) {
+        const std::string code = db::toText(query_.valueAt(row, 0));
+        const std::string first = db::toText(query_.valueAt(row, 1));
+        const std::string last = db::toText(query_.valueAt(row, 2));
+        const auto from = db::readTypedDateTime(first), to = db::readTypedDateTime(last);
+        if (!from || !to)
+            unreadable += "；学期 " + code + " 的起止日期无法识别：" + first + " 至 " + last;
+        else if (from->date <= today && today <= to->date)
+            found = code;
+    }
     query_.close();
+    if (!found.empty()) FTermCode = found;
+    noTermNotice_ = found.empty() ? "今天（" + db::isoText({today, std::nullopt}) +
+                                        "）不在任何学期的起止日期之内，没有当前学期" + unreadable
+                                  : "";
 }
 
 void TCurrentTerm::LoadUndecidedTeacher() {

@@ -16,6 +16,9 @@ public:
     void LoadCurrentTerm();
     void LoadUndecidedTeacher();
     void LoadTermList();
+    // Says why FTermCode is empty, naming terms whose dates cannot be read; empty when a
+    // term holds today.
+    const std::string& NoTermNotice() const { return noTermNotice_; }
 
     std::string FTermCode;          // empty when no term's dates hold today
     std::string FUndecidedTeacher;  // name of the placeholder teacher
@@ -23,6 +26,7 @@ public:
 
 private:
     db::Query query_;
+    std::string noTermNotice_;
 };
 
 class TCurrentDept {

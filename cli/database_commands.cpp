@@ -55,7 +55,9 @@ int infoCommand(const Args& args) {
     const business::TCurrentTerm term(c);
     const business::TCurrentDept dept(c);
 
-    std::cout << "学期\t" << term.FTermCode << '\n';
+    std::cout << "学期\t" << term.FTermCode;
+    if (!term.NoTermNotice().empty()) std::cout << '\t' << term.NoTermNotice();
+    std::cout << '\n';
     std::cout << "教学部\t" << (dept.FDept.empty() ? "教务处" : dept.FDept) << '\n';
     std::cout << "版本\t" << ver.FVerName << '\t' << (ver.IsQueryEdition() ? "查询版" : "排课版")
               << '\n';

@@ -117,6 +117,7 @@ void createDatabase(const std::string& path, const std::string& password,
         Transaction t(c);
         c.executeScript(kCreateLogTable);
         c.executeScript(kCreateTables);
+        c.executeScript(kCreateWishTables);
         c.executeScript(kCreateViews);
         c.executeScript(kEnsureFileIdentity);
         for (const auto& v : timetableCrosstabs({})) c.execute(v.sql);

@@ -24,6 +24,10 @@ extern const std::string_view kCreateLogTable;
 extern const std::string_view kFileIdentityTable;
 extern const std::string_view kEnsureFileIdentity;
 
+// The tables of the periods and rooms where a teacher, class, room or task must not go, as
+// the system update creates them in an older file.
+extern const std::string_view kCreateWishTables;
+
 // The file's identity, or empty text for an older file that has none.
 std::string fileIdentity(Connection& connection);
 

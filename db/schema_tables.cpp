@@ -26,6 +26,22 @@ std::string fileIdentity(Connection& connection) {
     return toText(connection.scalar("SELECT identity FROM tessory_identity LIMIT 1"));
 }
 
+// 不排时间: the periods in which a teacher, a class, a room or one scheduling task must not
+// be placed (by the owner's code and the period's code, as the timetable names them), and
+// the rooms a task must not use.
+const std::string_view kCreateWishTables = R"(
+CREATE TABLE IF NOT EXISTS TeacherNoTime (
+  ID INTEGER PRIMARY KEY, 教工号 TEXT NOT NULL, 节时 TEXT NOT NULL, UNIQUE (教工号, 节时));
+CREATE TABLE IF NOT EXISTS ClassNoTime (
+  ID INTEGER PRIMARY KEY, 班号 TEXT NOT NULL, 节时 TEXT NOT NULL, UNIQUE (班号, 节时));
+CREATE TABLE IF NOT EXISTS RoomNoTime (
+  ID INTEGER PRIMARY KEY, 教室 TEXT NOT NULL, 节时 TEXT NOT NULL, UNIQUE (教室, 节时));
+CREATE TABLE IF NOT EXISTS TaskNoTime (
+  ID INTEGER PRIMARY KEY, 排课任务编号 TEXT NOT NULL, 节时 TEXT NOT NULL, UNIQUE (排课任务编号, 节时));
+CREATE TABLE IF NOT EXISTS TaskNoRoom (
+  ID INTEGER PRIMARY KEY, 排课任务编号 TEXT NOT NULL, 教室 TEXT NOT NULL, UNIQUE (排课任务编号, 教室));
+)";
+
 // Every table has an integer key first, so edits find their row and the table compare can
 // match rows; yes/no columns are declared BOOLEAN (so results know them) and hold 1 and 0.
 const std::string_view kCreateTables = R"(
@@ -100,7 +116,7 @@ CREATE TABLE CrcTask (
   待排节 INTEGER NOT NULL DEFAULT 0 CHECK (待排节 >= 0),
   已排节 INTEGER NOT NULL DEFAULT 0 CHECK (已排节 >= 0),
   待排周 INTEGER NOT NULL DEFAULT 0, 主讲教师 TEXT NOT NULL DEFAULT '0000000',
-  备注 TEXT NOT NULL DEFAULT '');
+  备注 TEXT NOT NULL DEFAULT '', 最少天数 INTEGER NOT NULL DEFAULT 0);
 
 CREATE TABLE Curriculum (
   ID INTEGER PRIMARY KEY AUTOINCREMENT, 编号 TEXT, 教室 TEXT NOT NULL, 节时 TEXT NOT NULL,

@@ -64,6 +64,9 @@ void writeAll(int fd, const char* data, std::size_t size) {
 [[noreturn]] void runChild(int fd, const std::function<std::string()>& read) {
     const rlimit noCore{0, 0};  // a reader that crashes leaves no core file behind
     setrlimit(RLIMIT_CORE, &noCore);
+    // The libraries' diagnostics (libmdb dumps pages in hex when MDBOPTS asks it to) belong
+    // with the other diagnostics, not in the program's output.
+    ::dup2(STDERR_FILENO, STDOUT_FILENO);
 #ifdef TESSORY_ADDRESS_SANITIZER
     __sanitizer_set_death_callback(nullptr);
 #endif
@@ -95,6 +98,7 @@ std::string readIsolated(const std::string& file, const std::function<std::strin
                          int seconds) {
     int fds[2];
     if (::pipe(fds) != 0) throw Error(std::string("无法建立读取进程：") + std::strerror(errno));
+    std::fflush(nullptr);  // else the child holds a copy of what is still to be written
     const pid_t child = ::fork();
     if (child < 0) {
         ::close(fds[0]);

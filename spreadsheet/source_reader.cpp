@@ -60,7 +60,11 @@ public:
         if (!in) throw Error("无法打开文件：" + path);
         const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
         if (in.bad()) throw Error("无法读取文件：" + path);
-        table_ = tableFromGrid(parseCsv(bytes));
+        try {
+            table_ = tableFromGrid(parseCsv(bytes));
+        } catch (const Error& e) {
+            throw Error(path + "：" + e.what());
+        }
     }
 
     std::vector<std::string> tableNames() override { return {name_}; }
@@ -101,12 +105,8 @@ SourceTable tableFromGrid(std::vector<std::vector<std::string>> grid) {
 }
 
 std::vector<std::vector<std::string>> parseCsv(std::string_view bytes) {
-    if (bytes.substr(0, 3) == "\xEF\xBB\xBF") bytes.remove_prefix(3);
-    std::string converted;
-    if (!isValidUtf8(bytes)) {
-        converted = gbkToUtf8(bytes);
-        bytes = converted;
-    }
+    const std::string text = decodeTextFile(bytes);
+    bytes = text;
     std::vector<std::vector<std::string>> rows;
     std::vector<std::string> row;
     std::string field;

@@ -40,8 +40,8 @@ std::unique_ptr<SourceReader> openXlsx(const std::string& path);
 std::unique_ptr<SourceReader> openCsv(const std::string& path);  // one table, the file's name
 std::unique_ptr<SourceReader> openMdb(const std::string& path);
 
-// The rows of a .csv text: UTF-8 (with or without a byte order mark) when the bytes are
-// valid UTF-8, GBK otherwise; fields separated by commas, quoted with double quotes.
+// The rows of a .csv text in UTF-8 or GBK (see decodeTextFile); fields separated by commas,
+// quoted with double quotes. Throws Error naming the line of bytes in neither encoding.
 std::vector<std::vector<std::string>> parseCsv(std::string_view bytes);
 
 }  // namespace spreadsheet

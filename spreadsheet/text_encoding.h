@@ -23,8 +23,12 @@ private:
 };
 
 bool isValidUtf8(std::string_view bytes);
-// GBK (read as GB18030, its superset) to UTF-8; a byte that starts no character becomes
-// U+FFFD.
-std::string gbkToUtf8(std::string_view bytes);
+
+// The text of a file written in UTF-8 (with or without a byte order mark) or in GBK (read
+// as GB18030, its superset), as UTF-8. The encoding is decided from all of the bytes: UTF-8
+// when they all read as UTF-8; GBK when they all read as GBK and do not read mostly as
+// UTF-8, since a UTF-8 file with one broken byte often reads as GBK too, as nonsense.
+// Otherwise throws Error naming the line (from 1) where the likelier encoding breaks.
+std::string decodeTextFile(std::string_view bytes);
 
 }  // namespace spreadsheet

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <charconv>
-#include <cstdio>
 
 #include "spreadsheet/number_text.h"
 #include "spreadsheet/ooxml.h"
@@ -13,6 +12,11 @@ namespace {
 
 using ooxml::child;
 using ooxml::children;
+
+// Keep a text that is only spaces and drop the indentation between elements; a text is kept
+// in its element, not in a node of its own (a sheet's DOM is several times its size).
+constexpr unsigned kTextOptions =
+    pugi::parse_default | pugi::parse_ws_pcdata_single | pugi::parse_embed_pcdata;
 
 // A shared or inline string: plain text, or rich text runs; phonetic guides are not part of it.
 std::string stringItem(pugi::xml_node item) {
@@ -66,7 +70,7 @@ bool isOn(pugi::xml_attribute flag, bool absent) {
 
 // The looks of the cell formats, by their number (a cell's "s").
 std::vector<CellStyle> readStyles(const ZipArchive& zip, const std::string& part) {
-    if (part.empty() || !zip.has(part)) return {};
+    if (part.empty()) return {};
     pugi::xml_document doc = ooxml::parse(zip, part, pugi::parse_default);
     pugi::xml_node root = doc.document_element();
     std::vector<bool> boldFonts, boxBorders;
@@ -107,20 +111,18 @@ int titleRowsOf(std::string_view printTitles) {
     return 0;
 }
 
-SheetData readSheet(const ZipArchive& zip, const ooxml::SheetPart& part,
-                    const std::vector<std::string>& shared, const std::vector<CellStyle>& styles) {
+SheetData readSheet(const ZipArchive& zip, const std::string& part, const std::vector<std::string>& shared,
+                    const std::vector<CellStyle>& styles) {
     SheetData sheet;
-    sheet.name = part.name;
-    // Keep a text that is only spaces; drop the indentation between elements.
-    pugi::xml_document doc =
-        ooxml::parse(zip, part.part, pugi::parse_default | pugi::parse_ws_pcdata_single);
+    pugi::xml_document doc = ooxml::parse(zip, part, kTextOptions);
     pugi::xml_node root = doc.document_element();
 
     for (pugi::xml_node col : children(child(root, "cols"), "col")) {
         if (!col.attribute("width")) continue;
-        int last = std::min(col.attribute("max").as_int(), kMaxColumns);
-        for (int c = std::max(col.attribute("min").as_int(), 1); c <= last; ++c)
-            sheet.columnWidths[c] = col.attribute("width").as_double();
+        const ColumnWidth range{std::max(col.attribute("min").as_int(), 1),
+                                std::min(col.attribute("max").as_int(), kMaxColumns),
+                                col.attribute("width").as_double()};
+        if (range.first <= range.last) sheet.columnWidths.push_back(range);
     }
 
     // Rows and cells may leave out their position; it then follows the previous one.
@@ -176,6 +178,12 @@ std::optional<RangeRef> SheetData::usedRange() const {
     return used;
 }
 
+std::optional<double> SheetData::columnWidth(int col) const {
+    for (auto range = columnWidths.rbegin(); range != columnWidths.rend(); ++range)
+        if (range->first <= col && col <= range->last) return range->width;
+    return std::nullopt;
+}
+
 std::string SheetData::value(int row, int col) const {
     auto it = cells.find({row, col});
     return it == cells.end() ? "" : it->second.value;
@@ -196,43 +204,51 @@ std::vector<std::vector<std::string>> SheetData::rows() const {
     return table;
 }
 
-XlsxReader::XlsxReader(const std::string& path) : path_(path) {
-    ZipArchive zip(path, ZipArchive::Mode::Read);
-    ooxml::WorkbookParts parts = ooxml::findParts(zip);
-    std::vector<std::string> shared;
-    if (!parts.sharedStrings.empty() && zip.has(parts.sharedStrings)) {
-        pugi::xml_document doc = ooxml::parse(zip, parts.sharedStrings,
-                                              pugi::parse_default | pugi::parse_ws_pcdata_single);
-        for (pugi::xml_node item : children(doc.document_element(), "si"))
-            shared.push_back(stringItem(item));
+XlsxReader::XlsxReader(const std::string& path) : zip_(path, ZipArchive::Mode::Read) {
+    zip_.limitReading(kMaxWorkbookBytes);
+    ooxml::WorkbookParts parts = ooxml::findParts(zip_);
+    for (ooxml::SheetPart& part : parts.sheets) {
+        names_.push_back(std::move(part.name));
+        parts_.push_back(std::move(part.part));
     }
-    const std::vector<CellStyle> styles = readStyles(zip, parts.styles);
-    for (const ooxml::SheetPart& part : parts.sheets)
-        sheets_.push_back(readSheet(zip, part, shared, styles));
-    pugi::xml_document book = ooxml::parse(zip, parts.workbook, pugi::parse_default);
+    if (zip_.has(parts.sharedStrings)) sharedStringsPart_ = parts.sharedStrings;
+    if (zip_.has(parts.styles)) stylesPart_ = parts.styles;
+    titleRows_.assign(names_.size(), 0);
+    pugi::xml_document book = ooxml::parse(zip_, parts.workbook, pugi::parse_default);
     for (pugi::xml_node name : children(child(book.document_element(), "definedNames"), "definedName")) {
-        const std::size_t sheet = name.attribute("localSheetId").as_uint(sheets_.size());
-        if (std::string_view(name.attribute("name").value()) == "_xlnm.Print_Titles" && sheet < sheets_.size())
-            sheets_[sheet].pageSetup.titleRows = titleRowsOf(name.child_value());
+        const std::size_t sheet = name.attribute("localSheetId").as_uint(names_.size());
+        if (std::string_view(name.attribute("name").value()) == "_xlnm.Print_Titles" && sheet < names_.size())
+            titleRows_[sheet] = titleRowsOf(name.child_value());
     }
 }
 
-std::vector<std::string> XlsxReader::sheetNames() const {
-    std::vector<std::string> names;
-    for (const SheetData& sheet : sheets_) names.push_back(sheet.name);
-    return names;
+const SheetData& XlsxReader::load(std::size_t index) const {
+    const std::string& part = parts_[index];
+    if (auto found = loaded_.find(part); found != loaded_.end()) return found->second;
+    if (!sharedStrings_) {
+        sharedStrings_.emplace();
+        if (!sharedStringsPart_.empty()) {
+            pugi::xml_document doc = ooxml::parse(zip_, sharedStringsPart_, kTextOptions);
+            for (pugi::xml_node item : children(doc.document_element(), "si"))
+                sharedStrings_->push_back(stringItem(item));
+        }
+    }
+    if (!styles_) styles_ = readStyles(zip_, stylesPart_);
+    SheetData& sheet = loaded_.emplace(part, readSheet(zip_, part, *sharedStrings_, *styles_)).first->second;
+    sheet.pageSetup.titleRows = titleRows_[index];
+    return sheet;
 }
 
 const SheetData& XlsxReader::sheet(std::string_view name) const {
-    for (const SheetData& sheet : sheets_)
-        if (sheet.name == name) return sheet;
-    throw Error("no sheet named '" + std::string(name) + "' in " + path_);
+    for (std::size_t i = 0; i < names_.size(); ++i)
+        if (names_[i] == name) return load(i);
+    throw Error("no sheet named '" + std::string(name) + "' in " + zip_.path());
 }
 
 const SheetData& XlsxReader::sheet(int index) const {
-    if (index < 1 || index > int(sheets_.size()))
-        throw Error("no sheet number " + std::to_string(index) + " in " + path_);
-    return sheets_[index - 1];
+    if (index < 1 || index > int(names_.size()))
+        throw Error("no sheet number " + std::to_string(index) + " in " + zip_.path());
+    return load(static_cast<std::size_t>(index - 1));
 }
 
 }  // namespace spreadsheet

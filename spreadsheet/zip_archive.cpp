@@ -45,12 +45,20 @@ std::string ZipArchive::read(const std::string& name) const {
     zip_stat_t stat;
     if (zip_stat_index(handle(), index, 0, &stat) != 0)
         throw Error("cannot read " + name + " in " + path_ + ": " + zip_strerror(handle()));
+    // The size a part declares is data from the file: it is checked first, and what is read
+    // is what is there, up to the limit, so a damaged or hostile archive cannot ask for all
+    // the memory.
+    constexpr std::size_t kMaxPart = std::size_t{512} << 20;
+    const bool limited = readingLimit_ > 0 && readingLimit_ - readingDone_ < kMaxPart;
+    const std::size_t most = limited ? readingLimit_ - readingDone_ : kMaxPart;
+    const auto tooLarge = [&] {
+        return Error("文件已损坏或过大，无法读取：" + path_ + "（解压后超过 " +
+                     std::to_string((limited ? readingLimit_ : kMaxPart) >> 20) + " MB）");
+    };
+    if ((stat.valid & ZIP_STAT_SIZE) && stat.size > most) throw tooLarge();
     std::unique_ptr<zip_file_t, int (*)(zip_file_t*)> file(zip_fopen_index(handle(), index, 0),
                                                            zip_fclose);
     if (!file) throw Error("cannot read " + name + " in " + path_ + ": " + zip_strerror(handle()));
-    // The size a part declares is data from the file: what is read is what is there, up
-    // to a limit, so a damaged or hostile archive cannot ask for all the memory.
-    constexpr std::size_t kMaxPart = std::size_t{512} << 20;
     std::string data;
     if (stat.valid & ZIP_STAT_SIZE) data.reserve(std::min<zip_uint64_t>(stat.size, std::size_t{16} << 20));
     char buffer[65536];
@@ -59,10 +67,10 @@ std::string ZipArchive::read(const std::string& name) const {
         if (got < 0)
             throw Error("cannot read " + name + " in " + path_ + ": " + zip_file_strerror(file.get()));
         if (got == 0) break;
-        if (data.size() + std::size_t(got) > kMaxPart)
-            throw Error("cannot read " + name + " in " + path_ + ": larger than 512 MB");
+        if (data.size() + std::size_t(got) > most) throw tooLarge();
         data.append(buffer, std::size_t(got));
     }
+    readingDone_ += data.size();
     return data;
 }
 

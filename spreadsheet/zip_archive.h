@@ -15,7 +15,12 @@ public:
 
     const std::string& path() const { return path_; }
     bool has(const std::string& name) const;
+    // A part whole. Throws when it holds more than 512 MB, or more than is left of the
+    // reading limit; the part's declared size is checked before anything is read.
     std::string read(const std::string& name) const;
+    // From now on the parts read hand out at most `bytes` in all, so a small hostile file
+    // cannot unpack into more than the reader can hold.
+    void limitReading(std::size_t bytes) { readingLimit_ = bytes; }
 
     // Changes reach the file only at commit(), which closes the archive.
     void write(const std::string& name, std::string data);
@@ -32,6 +37,8 @@ private:
     std::string path_;
     std::unique_ptr<zip, Discard> zip_;
     std::list<std::string> pending_;  // libzip reads written data only at commit
+    std::size_t readingLimit_ = 0;    // none
+    mutable std::size_t readingDone_ = 0;
 };
 
 }  // namespace spreadsheet

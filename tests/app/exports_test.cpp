@@ -87,7 +87,7 @@ TEST_F(ExportsTest, GridExportIsLaidOutToHandOut) {
     // A Chinese character as wide as two digits, and a little room; the file adds its
     // padding of less than a character.
     const std::vector<std::pair<int, double>> widths = {{1, 4}, {2, 9}, {4, 25}, {6, 7}};  // ID, 一教101, …
-    for (auto [col, characters] : widths) EXPECT_NEAR(sheet.columnWidths.at(col), characters + 0.5, 0.5) << col;
+    for (auto [col, characters] : widths) EXPECT_NEAR(sheet.columnWidth(col).value_or(0), characters + 0.5, 0.5) << col;
     EXPECT_EQ(sheet.frozenRows, 2);
     EXPECT_EQ(sheet.frozenCols, 2);
     EXPECT_EQ(sheet.pageSetup, (spreadsheet::PageSetup{.landscape = true, .pagesWide = 1, .pagesTall = 0, .titleRows = 2}));

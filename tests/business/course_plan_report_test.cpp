@@ -109,6 +109,7 @@ protected:
         WriteCoursePlanReport(db, set, firstRow, path);
         XlsxReader reader(path);
         EXPECT_EQ(reader.sheetNames().size(), 1u);
+        sheetName = reader.sheetNames().at(0);
         return reader.sheet(1);
     }
 
@@ -116,11 +117,12 @@ protected:
     db::Connection& db = scratch.connection;
     db::Query plans{db};
     std::string path = scratch.dir.file("report.xlsx");
+    std::string sheetName;  // of the last workbook written
 };
 
 TEST_F(CoursePlanReportTest, TenLinesMakeTheWholeForm) {
     const auto sheet = write(plans, 0);
-    EXPECT_EQ(sheet.name, "网络技术");
+    EXPECT_EQ(sheetName, "网络技术");
     EXPECT_EQ(sheet.value(1, 1), "Brenlow学院开课计划");
     EXPECT_EQ(sheet.value(3, 1),
               "    网络技术        专业        2022       年级       2024-2025-1        学期");
@@ -203,11 +205,12 @@ TEST_F(CoursePlanReportTest, TenLinesMakeTheWholeForm) {
                                           {6, 3},  {7, 3},  {8, 3},  {9, 3},  {10, 3},
                                           {11, 3}, {12, 3}, {13, 3}, {19, 7}, {20, 7},
                                           {21, 7}};
-    EXPECT_EQ(sheet.columnWidths.size(), widths.size());
-    for (const auto& [col, width] : widths) {
-        ASSERT_TRUE(sheet.columnWidths.count(col)) << spreadsheet::columnName(col);
-        EXPECT_GE(sheet.columnWidths.at(col), width) << spreadsheet::columnName(col);
-        EXPECT_LT(sheet.columnWidths.at(col), width + 1) << spreadsheet::columnName(col);
+    for (int col = 1; col <= 22; ++col) {  // A to V
+        const auto set = sheet.columnWidth(col);
+        ASSERT_EQ(set.has_value(), widths.count(col) == 1) << spreadsheet::columnName(col);
+        if (!set) continue;
+        EXPECT_GE(*set, widths.at(col)) << spreadsheet::columnName(col);
+        EXPECT_LT(*set, widths.at(col) + 1) << spreadsheet::columnName(col);
     }
     EXPECT_EQ(sheet.rowHeights, (std::map<int, double>{{6, 54}}));
 }
@@ -223,7 +226,7 @@ TEST_F(CoursePlanReportTest, StartsAtTheGivenRowAndMovesTheFooterWithTheLastLine
         const auto sheet = write(plans, c.firstRow);
         EXPECT_EQ(plans.rowNumber(), c.firstRow);  // the grid keeps its current row
         const Line& l = kLines[c.firstRow];
-        EXPECT_EQ(sheet.name, l.major);
+        EXPECT_EQ(sheetName, l.major);
         EXPECT_EQ(sheet.value(3, 1), "    " + std::string(l.major) + "        专业        " +
                                          l.grade + "       年级       " + l.term + "        学期");
         EXPECT_EQ(sheet.value(7, 1), "1");
@@ -328,12 +331,12 @@ TEST_F(CoursePlanReportTest, SheetIsNamedAfterTheMajorEvenWhenExcelWouldRefuseIt
         {"'引号'", "引号"},
         {forty, forty.substr(0, 31 * 3)},
         {"", "Sheet1"}};
-    for (const auto& [major, sheetName] : cases) {
+    for (const auto& [major, expectedName] : cases) {
         SCOPED_TRACE(major);
         db::RowSet set(kColumns);
         appendRow(set, {{"专业", major}});
         const auto sheet = write(set, 0);
-        EXPECT_EQ(sheet.name, sheetName);
+        EXPECT_EQ(sheetName, expectedName);
         EXPECT_NE(sheet.value(3, 1).find(major + "        专业"), std::string::npos);
     }
 }

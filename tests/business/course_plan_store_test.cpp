@@ -11,7 +11,8 @@ using business::TCourse;
 using business::TCoursePlan;
 using Lines = std::vector<std::string>;
 
-// Courses K1 and K2 have a teaching section and department; K3 has neither.
+// Courses K1 and K2 have a teaching section and department; K3 has neither; K4 a section
+// and a department that was emptied (NULL, as the base-table grid stores it).
 class CoursePlanStoreTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -20,6 +21,7 @@ protected:
             INSERT INTO Course (编号, 课程, 开设教学部, 开设教研组) VALUES
                 ('K1', '高等数学', '01', '数学组'), ('K2', 'Java', '01', '软件组');
             INSERT INTO Course (编号, 课程) VALUES ('K3', '体育');
+            INSERT INTO Course (编号, 课程, 开设教学部, 开设教研组) VALUES ('K4', '化学', NULL, '理化组');
         )");
     }
 
@@ -103,6 +105,7 @@ TEST_F(CoursePlanStoreTest, PlansAreListedByCodeOrByEveryPrefix) {
     const std::string noSection = addPlan("08", "软件", "261", "K3");
     const std::string noCourse = addPlan("08", "软件", "261", "K9");
     const std::string p09 = addPlan("09", "软件", "261", "K1");
+    const std::string noDept = addPlan("08", "软件", "261", "K4");
 
     struct Case {
         TCoursePlan criteria;
@@ -123,13 +126,16 @@ TEST_F(CoursePlanStoreTest, PlansAreListedByCodeOrByEveryPrefix) {
     TCoursePlan byDept = criteria("", "", "", "");
     byDept.FDept = "信息系";
     std::vector<Case> cases = {
-        {criteria("", "261", "08", "软件"), "1=1", {}, {p08, p081}},
-        {criteria("", "", "", ""), "1=1", {}, {p08, p081, other, p09}},  // null section or department
+        {criteria("", "261", "08", "软件"), "1=1", {}, {p08, p081, noDept}},
+        {criteria("", "", "", ""), "1=1", {}, {p08, p081, other, p09, noDept}},  // null section
         {criteria(noSection, "999", "x", "x"), "1=1", {}, {noSection}},
-        {criteria(noCourse, "", "", ""), "1=1", {}, {p08, p081, noCourse, other, p09}},
+        {criteria(noCourse, "", "", ""), "1=1", {}, {p08, p081, noCourse, other, p09, noDept}},
         {criteria("", "26_", "", ""), "1=1", {}, {}},
         {criteria("", "%", "", ""), "1=1", {}, {}},
-        {criteria("' OR '1'='1", "", "0", ""), "年级 <> ?", {std::string("081")}, {p08, other, p09}},
+        {criteria("' OR '1'='1", "", "0", ""),
+         "年级 <> ?",
+         {std::string("081")},
+         {p08, other, p09, noDept}},
         {bySection, "1=1", {}, {p081}},
         {byDept, "周学时 = ?", {std::int64_t{0}}, {p08, p081, other, p09}},
     };

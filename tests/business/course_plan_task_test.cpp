@@ -326,6 +326,36 @@ TEST_F(CoursePlanTaskTest, InitTasksFailingHalfWayCreatesNothing) {
     EXPECT_EQ(log, (Lines{"before"}));
 }
 
+// The base-table grid stores NULL for an emptied 教学部. Such a class belongs to the empty
+// department, whose tasks are numbered one after another; a number another department has
+// taken is refused in words a user understands, and the run creates nothing.
+TEST_F(CoursePlanTaskTest, ClassesWhoseDepartmentWasEmptiedAreTheEmptyDepartment) {
+    c.execute("UPDATE Class SET 教学部 = NULL WHERE 班号 = 'S1'");
+    int count = -1;
+    Lines failures, log;
+    store.InitTasks("261", {"08"}, {"软件"}, "01", count, failures, log);
+    EXPECT_EQ(count, 4);
+    EXPECT_EQ(failures.size(), 1u);
+    EXPECT_EQ(db::toText(c.scalar("SELECT group_concat(任务编号, ' ') FROM "
+                                  "(SELECT 任务编号 FROM CoursePlanTask ORDER BY ID)")),
+              "CPT1 CPT2 CPT3001 CPT3002");
+
+    c.execute("DELETE FROM CoursePlanTask");
+    c.execute(
+        "INSERT INTO CoursePlanTask (ID, 任务编号, 开课编号, 班号) VALUES (1, 'CPT1', 'CP6', "
+        "'M1')");
+    try {
+        store.InitTasks("261", {"08"}, {"软件"}, "01", count, failures, log);
+        ADD_FAILURE() << "a taken number was used";
+    } catch (const db::Error& e) {
+        EXPECT_STREQ(
+            e.what(),
+            "无法为班级 S1 建立开课计划 CP1 的开课任务：教学部 （空） 的新开课任务编号 CPT1 "
+            "已被其他开课任务占用（各教学部的编号范围重叠？），未建开课任务");
+    }
+    EXPECT_EQ(taskRows(), 1);
+}
+
 TEST_F(CoursePlanTaskTest, CombinedClassNameSaysSharedStartOnce) {
     const std::string s1 = addTask("CP1", "S1"), s2 = addTask("CP1", "S2"),
                       n1 = addTask("CP4", "N1"), t1 = addTask("CP7", "T1"),

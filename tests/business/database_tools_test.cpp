@@ -35,6 +35,9 @@ protected:
 TEST_F(DatabaseToolsTest, SystemUpdateOfAnOlderFile) {
     c.execute("DROP TABLE CCLog");
     c.execute("DROP TABLE tessory_identity");
+    for (const char* table : {"TeacherNoTime", "ClassNoTime", "RoomNoTime", "TaskNoTime", "TaskNoRoom"})
+        c.execute(std::string("DROP TABLE ") + table);
+    c.execute("ALTER TABLE CrcTask DROP COLUMN 最少天数");
     for (const char* view : kCountingViews) c.execute(std::string("DROP VIEW ") + view);
     c.execute("DELETE FROM Curriculum WHERE 教室 = 'R3' AND 节时 = 'P2'");
     c.execute("UPDATE Curriculum SET 编号 = 'x' || ID");
@@ -42,7 +45,8 @@ TEST_F(DatabaseToolsTest, SystemUpdateOfAnOlderFile) {
     const auto messages = business::RunSystemUpdate(c);
     EXPECT_EQ(messages,
               (std::vector<std::string>{
-                  "建表CCLog成功", "建立文件标识成功", "新建课表单元1个", "更新资源表编号成功",
+                  "建表CCLog成功", "建立文件标识成功", "建立不排时间表成功",
+                  "增加排课任务最少天数成功", "新建课表单元1个", "更新资源表编号成功",
                   "创建查询vCrcCountRoom成功", "创建查询vCrcCountClass成功",
                   "创建查询vCrcCountTeacher成功", "创建查询vcCrcCountClass成功",
                   "创建查询vcCrcCountTeacher成功", "创建查询vcCrcCountRoom成功"}));
@@ -172,6 +176,59 @@ TEST_F(DatabaseToolsTest, OtherTablesAreEditedPlainly) {
     rows["姓名"].setText("李娜娜");
     rows.post();
     EXPECT_EQ(db::toText(c.scalar("SELECT 姓名 FROM Teacher WHERE 教工号 = '1000002'")), "李娜娜");
+}
+
+// The current term is found by comparing dates, so they are stored as ISO text however they
+// were typed; a text that is no date is refused and the row keeps what it had.
+TEST_F(DatabaseToolsTest, DatesTypedIntoTheBaseTablesAreStoredAsIso) {
+    business::TBaseTableRows rows(c);
+    rows.OpenBaseTable("Term");
+    rows.append();
+    rows["编号"].setText("261");
+    rows["起始日期"].setText("2026/9/1");
+    rows["结束日期"].setText("2027年1月20日");
+    rows.post();
+    const auto stored = [&](const char* column) {
+        return db::toText(
+            c.scalar(std::string("SELECT ") + column + " FROM Term WHERE 编号 = '261'"));
+    };
+    EXPECT_EQ(stored("起始日期"), "2026-09-01");
+    EXPECT_EQ(stored("结束日期"), "2027-01-20");
+    EXPECT_EQ(rows["起始日期"].asText(), "2026-09-01");  // the grid shows what was stored
+
+    struct Case {
+        const char* typed;
+        const char* stored;  // nullptr: refused
+    };
+    for (const Case& k : {Case{"2026-9-2", "2026-09-02"}, Case{"2026.09.03", "2026-09-03"},
+                          Case{"2026-9-4 8:00", "2026-09-04 08:00:00"}, Case{"", ""},
+                          Case{"2026-02-30", nullptr}, Case{"九月一日", nullptr}}) {
+        SCOPED_TRACE(k.typed);
+        const std::string before = stored("起始日期");
+        rows["起始日期"].setText(k.typed);
+        if (k.stored) {
+            rows.post();
+            EXPECT_EQ(stored("起始日期"), k.stored);
+        } else {
+            try {
+                rows.post();
+                ADD_FAILURE() << "stored " << k.typed;
+            } catch (const db::Error& e) {
+                EXPECT_EQ(std::string(e.what()), std::string("起始日期 不是日期：") + k.typed +
+                                                     "（可写成 2026-09-01、2026-9-1 或 2026/9/1）");
+            }
+            rows.cancel();
+            EXPECT_EQ(stored("起始日期"), before);
+        }
+    }
+
+    // A date the file already held is left as it is when another field changes.
+    c.execute("UPDATE Term SET 结束日期 = '2027/1/20' WHERE 编号 = '261'");
+    rows.OpenBaseTable("Term");
+    ASSERT_TRUE(rows.locate("编号", std::string("261")));
+    rows["编号"].setText("262");
+    rows.post();
+    EXPECT_EQ(db::toText(c.scalar("SELECT 结束日期 FROM Term WHERE 编号 = '262'")), "2027/1/20");
 }
 
 TEST_F(DatabaseToolsTest, EditionAndDepartmentSwitchTogether) {

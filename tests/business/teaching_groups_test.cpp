@@ -173,17 +173,43 @@ TEST_F(TeachingGroupsTest, ResetFreesTheCoursePlanTasksAndDeletesTheTask) {
     EXPECT_EQ(business::SetSingleGroups(c, codes, "01").size(), 3u);
 }
 
+// A task whose course-plan tasks are of another term is not deleted, and says so: deleting
+// it would leave them set to a task that is gone.
 TEST_F(TeachingGroupsTest, ResetSeesOnlyTheCoursePlanTasksOfTheTermGiven) {
     const std::string code = business::SetSingleGroups(c, {"CPT4"}, "01").at(0);  // term 262
     const std::string before = snapshot();
     const auto result = business::ResetCrcTask(c, code, "261");
-    EXPECT_EQ(result.kind, business::ResetResult::Kind::Reset);
+    EXPECT_EQ(result.kind, business::ResetResult::Kind::OtherTerm);
+    EXPECT_EQ(result.warning,
+              "排课任务" + code + "的开课任务属于学期 262，不属于当前学期 261，未删除");
     EXPECT_TRUE(result.planTaskCodes.empty());
-    EXPECT_TRUE(result.planTaskLines.empty());
     EXPECT_EQ(snapshot(), before);  // not unlinked, and the scheduling task not deleted
 
     EXPECT_EQ(business::ResetCrcTask(c, code, "262").planTaskCodes, (Lines{"CPT4"}));
     EXPECT_EQ(crcTasks(), 0);
+}
+
+TEST_F(TeachingGroupsTest, ATaskServingNoCoursePlanTaskIsDeleted) {
+    const std::string code = business::SetSingleGroups(c, {"CPT1"}, "01").at(0);
+    c.execute("UPDATE CoursePlanTask SET 排课任务编号 = '', 是否设置 = 0");
+    const auto result = business::ResetCrcTask(c, code, "261");
+    EXPECT_EQ(result.kind, business::ResetResult::Kind::Reset);
+    EXPECT_TRUE(result.planTaskCodes.empty());
+    EXPECT_EQ(crcTasks(), 0);
+}
+
+// Counters that say nothing is placed do not let a task go while a cell still holds it.
+TEST_F(TeachingGroupsTest, ATaskACellStillHoldsIsNotDeleted) {
+    const std::string code = business::SetSingleGroups(c, {"CPT1"}, "01").at(0);
+    c.execute(
+        "INSERT INTO Curriculum (编号, 教室, 节时, 是否已排, 排课任务编号) VALUES ('1', 'R1', "
+        "'P1', 1, ?)",
+        {code});
+    const std::string before = snapshot();
+    const auto result = business::ResetCrcTask(c, code, "261");
+    EXPECT_EQ(result.kind, business::ResetResult::Kind::HasPlacedPeriods);
+    EXPECT_EQ(result.warning, code + ",高等数学已排有1节课程,需要先确认删除完课程!    待改进 ");
+    EXPECT_EQ(snapshot(), before);
 }
 
 }  // namespace

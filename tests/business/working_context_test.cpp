@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 
 #include "business/working_context.h"
 #include "db/datetime.h"
@@ -48,6 +49,38 @@ TEST_F(WorkingContextTest, NoTermCoversToday) {
               {daysFromToday(-90), daysFromToday(-1) + " 23:59:59"});
     business::TCurrentTerm term(c);
     EXPECT_EQ(term.FTermCode, "");
+    EXPECT_EQ(term.NoTermNotice(),
+              "今天（" + daysFromToday(0) + "）不在任何学期的起止日期之内，没有当前学期");
+}
+
+// Dates a user typed before they were stored as ISO ("2026-9-1", "2026/09/01") still make
+// their term current; a date that reads as none is named.
+TEST_F(WorkingContextTest, TermDatesTypedInOtherFormsCount) {
+    const auto typed = [](int days, const char* pattern) {
+        const std::chrono::year_month_day d{std::chrono::sys_days(db::today()) +
+                                            std::chrono::days(days)};
+        char text[32];
+        std::snprintf(text, sizeof text, pattern, static_cast<int>(d.year()),
+                      static_cast<unsigned>(d.month()), static_cast<unsigned>(d.day()));
+        return std::string(text);
+    };
+    const auto addTyped = [&](const std::string& code, const std::string& first,
+                              const std::string& last) {
+        c.execute("INSERT INTO Term (编号, 起始日期, 结束日期) VALUES (?, ?, ?)",
+                  {code, first, last});
+    };
+    addTyped("251", "2025/13/01", "2026-2-30");
+    addTyped("261", typed(-40, "%d-%u-%u"), typed(40, "%d/%02u/%02u"));
+    EXPECT_EQ(business::TCurrentTerm(c).FTermCode, "261");
+    EXPECT_EQ(business::TCurrentTerm(c).NoTermNotice(), "");
+
+    c.execute("UPDATE Term SET 起始日期 = ? WHERE 编号 = '261'", {typed(1, "%d年%u月%u日")});
+    business::TCurrentTerm none(c);
+    EXPECT_EQ(none.FTermCode, "");
+    EXPECT_EQ(none.NoTermNotice(),
+              "今天（" + daysFromToday(0) +
+                  "）不在任何学期的起止日期之内，没有当前学期；学期 251 的起止日期无法识别："
+                  "2025/13/01 至 2026-2-30");
 }
 
 TEST_F(WorkingContextTest, PlaceholderTeacherName) {

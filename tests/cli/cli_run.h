@@ -15,7 +15,7 @@ namespace testing_support {
 
 struct CliRun {
     int exitCode;
-    std::string out;  // standard output and error together
+    std::string out;  // standard output; with cli() standard error too
 };
 
 inline std::string shellQuoted(const std::string& s) {
@@ -24,16 +24,25 @@ inline std::string shellQuoted(const std::string& s) {
     return q + "'";
 }
 
-inline CliRun cli(const std::vector<std::string>& args) {
+// tessory-cli with its arguments, as a shell command.
+inline std::string cliCommand(const std::vector<std::string>& args) {
     std::string command = TESSORY_CLI;
     for (const auto& a : args) command += " " + shellQuoted(a);
-    command += " 2>&1";
+    return command;
+}
+
+// Runs a shell command line.
+inline CliRun runShell(const std::string& command) {
     FILE* pipe = popen(command.c_str(), "r");
     std::string out;
     std::array<char, 4096> buf{};
     while (std::size_t n = fread(buf.data(), 1, buf.size(), pipe)) out.append(buf.data(), n);
     const int status = pclose(pipe);
     return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
+}
+
+inline CliRun cli(const std::vector<std::string>& args) {
+    return runShell(cliCommand(args) + " 2>&1");
 }
 
 // One demo college per test suite, in a folder of its own.

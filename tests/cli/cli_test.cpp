@@ -25,6 +25,26 @@ TEST_F(CliTest, InfoDescribesTheDemoCollege) {
     EXPECT_EQ(r.out.find("tessory_access"), std::string::npos);
 }
 
+// A college whose terms do not hold today has no current term, and says so, naming a term
+// whose dates cannot be read.
+TEST_F(CliTest, InfoSaysWhenNoTermHoldsToday) {
+    const std::string file = dir->file("no term.dat");
+    std::filesystem::copy_file(demo, file);
+    {
+        db::Connection c;
+        c.setTarget(file, std::string(db::kDatabasePassword));
+        c.open();
+        c.execute("UPDATE Term SET 起始日期 = '2000-09-01', 结束日期 = '2001-01-20'");
+        c.execute("UPDATE Term SET 结束日期 = '2001/13/20' WHERE ID = 1");
+    }
+    const CliRun r = cli({"info", file});
+    ASSERT_EQ(r.exitCode, 0) << r.out;
+    const std::string first = r.out.substr(0, r.out.find('\n'));
+    EXPECT_EQ(first.rfind("学期\t\t今天（", 0), 0u) << r.out;
+    EXPECT_NE(first.find("）不在任何学期的起止日期之内，没有当前学期；学期 "), std::string::npos) << r.out;
+    EXPECT_NE(first.find(" 的起止日期无法识别：2000-09-01 至 2001/13/20"), std::string::npos) << r.out;
+}
+
 TEST_F(CliTest, QueryIsReadOnlyAndTabSeparated) {
     CliRun r = cli({"query", demo, "SELECT 编号, 节时 FROM Period WHERE ID <= 2 ORDER BY ID"});
     ASSERT_EQ(r.exitCode, 0) << r.out;
@@ -122,7 +142,7 @@ TEST_F(CliTest, InitTasksFillsWhatIsMissingAndPlanReportWritesTheWorkbook) {
     const std::string report = dir->file("plans.xlsx");
     const CliRun written = cli({"plan-report", file, "--term", "261", "--grade", "26", "--major", "软件技术", report});
     ASSERT_EQ(written.exitCode, 0) << written.out;
-    EXPECT_EQ(spreadsheet::XlsxReader(report).sheet(1).name, "软件技术");
+    EXPECT_EQ(spreadsheet::XlsxReader(report).sheetNames(), std::vector<std::string>{"软件技术"});
     const CliRun none = cli({"plan-report", file, "--term", "261", "--grade", "99", "--major", "x", dir->file("none.xlsx")});
     EXPECT_EQ(none.exitCode, 1);
     EXPECT_FALSE(std::filesystem::exists(dir->file("none.xlsx")));

@@ -200,7 +200,8 @@ TEST(IsolatedReadTest, TheChildsFateBecomesAnErrorOrItsBytes) {
 
 // A part of this archive (found by fuzzing) declares 4 GB: reading it must not ask for them.
 // The reading process's memory limit turns such a request into std::bad_alloc.
-TEST(IsolatedReadTest, AnArchivePartIsReadAsItIsNotAsItClaims) {
+// The size a part claims is checked before anything is read or set aside for it.
+TEST(IsolatedReadTest, AnArchivePartClaimingTooMuchIsRefusedUnread) {
     const std::string file = std::string(TESSORY_TEST_DATA) + "/part_claims_4gb.xlsx";
     try {
         readIsolated(file, [&] {
@@ -209,7 +210,8 @@ TEST(IsolatedReadTest, AnArchivePartIsReadAsItIsNotAsItClaims) {
         });
         FAIL() << "the damaged archive was read";
     } catch (const Error& e) {
-        EXPECT_EQ(std::string(e.what()).rfind("cannot read", 0), 0u) << e.what();
+        EXPECT_EQ(std::string(e.what()),
+                  "文件已损坏或过大，无法读取：" + file + "（解压后超过 32 MB）");
     }
 }
 
@@ -238,8 +240,44 @@ TEST(TextEncodingTest, Utf8AndGbk) {
     EXPECT_TRUE(isValidUtf8("plain 课程 \xF0\x9F\x98\x80"));
     for (const char* bad : {"\xC0\x80", "\xE8\xAF", "\xED\xA0\x80", "\xF4\x90\x80\x80", "\xFF", "\xBF\xBF"})
         EXPECT_FALSE(isValidUtf8(bad)) << bad;
-    EXPECT_EQ(gbkToUtf8("\xBF\xCE\xB3\xCC"), "课程");
-    EXPECT_EQ(gbkToUtf8("a\xFF" "b"), "a\xEF\xBF\xBD" "b");  // no character: replaced, the rest kept
+}
+
+// The encoding of a text file is decided from all of its bytes; where neither reads cleanly
+// the line is named, counting line ends as the .csv reader does.
+TEST(TextEncodingTest, ATextFileIsReadInItsOneCleanEncoding) {
+    struct Case {
+        std::string bytes;
+        const char* text;   // nullptr: refused
+        const char* fault;  // the start of the refusal
+    };
+    const Case cases[] = {
+        {"课程\n", "课程\n", nullptr},
+        {"\xEF\xBB\xBF课程", "课程", nullptr},
+        {"\xBF\xCE\xB3\xCC,\xD3\xA2\xD3\xEF", "课程,英语", nullptr},  // GBK
+        {"a\r\nb\rc\n\xFF", nullptr, "第 4 行既不是 UTF-8 也不是 GBK 编码"},
+        {"\xBF\xCE\xB3", nullptr, "第 1 行既不是 UTF-8 也不是 GBK 编码"},  // a character cut short
+        // Reads as GBK as well, as nonsense, but it is a UTF-8 text with one stray byte.
+        {"课程\n英\xB0"
+         "A语\n",
+         nullptr, "第 2 行有不是 UTF-8 编码的字节"},
+        // A byte order mark says UTF-8.
+        {"\xEF\xBB\xBF"
+         "a\n\xBF\xCE",
+         nullptr, "第 2 行有不是 UTF-8 编码的字节"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.bytes);
+        if (c.text) {
+            EXPECT_EQ(decodeTextFile(c.bytes), c.text);
+            continue;
+        }
+        try {
+            decodeTextFile(c.bytes);
+            ADD_FAILURE() << "decoded";
+        } catch (const Error& e) {
+            EXPECT_EQ(std::string(e.what()).rfind(c.fault, 0), 0u) << e.what();
+        }
+    }
 }
 
 }  // namespace

@@ -96,9 +96,9 @@ TEST(Workbook, FormattingAppliesToValuesPutBeforeOrAfter) {
     EXPECT_EQ(read.value(2, 2), "v");
     EXPECT_EQ(read.value(3, 1), "001");
     EXPECT_EQ(read.rowHeights, (std::map<int, double>{{4, 30}, {5, 30}}));
-    EXPECT_FALSE(read.columnWidths.count(1));
-    ASSERT_TRUE(read.columnWidths.count(3));
-    EXPECT_NEAR(read.columnWidths.at(3), 20, 1);  // the file adds the cell padding
+    EXPECT_FALSE(read.columnWidth(1));
+    ASSERT_TRUE(read.columnWidth(3));
+    EXPECT_NEAR(*read.columnWidth(3), 20, 1);  // the file adds the cell padding
 }
 
 TEST(Workbook, FontStylesInEitherLanguage) {

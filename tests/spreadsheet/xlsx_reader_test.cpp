@@ -76,7 +76,7 @@ TEST_F(XlsxReaderTest, ReadsCellsAsTexts) {
     EXPECT_EQ(sheet.formula(5, 3), "");
     EXPECT_EQ(sheet.formula(5, 4), "=\"a\"&\"b\"");
     EXPECT_EQ(sheet.merges, std::vector<std::string>{"B2:D2"});
-    EXPECT_EQ(sheet.columnWidths, (std::map<int, double>{{2, 12.5}, {3, 12.5}}));
+    EXPECT_EQ(sheet.columnWidths, (std::vector<ColumnWidth>{{2, 3, 12.5}}));
     EXPECT_EQ(sheet.rowHeights, (std::map<int, double>{{2, 25}}));
     EXPECT_FALSE(sheet.cells.count({3, 7}));  // a style alone is no content
 
@@ -84,6 +84,23 @@ TEST_F(XlsxReaderTest, ReadsCellsAsTexts) {
     EXPECT_TRUE(reader.sheet(2).rows().empty());
     EXPECT_THROW(reader.sheet(3), Error);
     EXPECT_THROW(reader.sheet("数据 "), Error);
+}
+
+// A sheet is read when it is first asked for, and a part once however many sheets name it:
+// the names are listed even where a sheet is damaged, and two sheets of one part are one.
+TEST_F(XlsxReaderTest, SheetsAreReadWhenAskedForAndEachPartOnce) {
+    test::Parts parts =
+        test::makePackage({{"一", kSheet}, {"坏", "<worksheet><sheetData>"}}, kSharedStrings);
+    std::string& book = parts["xl/workbook.xml"];
+    book.insert(book.find("</sheets>"), "<sheet name=\"二\" sheetId=\"3\" r:id=\"rId1\"/>");
+    test::writeZip(path, parts);
+    XlsxReader reader(path);
+    EXPECT_EQ(reader.sheetNames(), (std::vector<std::string>{"一", "坏", "二"}));
+    EXPECT_EQ(reader.sheet("二").value(2, 2), "高一(3)班");
+    EXPECT_EQ(&reader.sheet("二"), &reader.sheet("一"));
+    EXPECT_THROW(reader.sheet("坏"), Error);
+    EXPECT_EQ(reader.sheet(1).columnWidth(3), 12.5);
+    EXPECT_EQ(reader.sheet(1).columnWidth(4), std::nullopt);
 }
 
 TEST_F(XlsxReaderTest, FilesThatAreNoWorkbookAreErrors) {

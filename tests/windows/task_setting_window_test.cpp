@@ -195,6 +195,17 @@ TEST_F(TaskSettingTest, InitialisingTwiceReportsEveryPairAsExisting) {
     EXPECT_FALSE(child<QPlainTextEdit>("redtLog").toPlainText().contains("OK."));
 }
 
+// The base-table grid stores NULL for an emptied 教学部: the office still lists the major of
+// such classes, and initialising creates their tasks.
+TEST_F(TaskSettingTest, ClassesWhoseDepartmentWasEmptiedAreTheOfficesToo) {
+    db().execute("UPDATE Class SET 教学部 = NULL WHERE 年级 = ? AND 专业 = ?", {kGrade, kMajor});
+    open();
+    ASSERT_GE(child<QComboBox>("cbbMajor").findText(kMajor), 0);
+    const int before = unsetOfPair();
+    initialise();
+    EXPECT_GT(unsetOfPair(), before);
+}
+
 TEST_F(TaskSettingTest, InitialisingNeedsAPairATermAndAYes) {
     open();
     const int before = count("SELECT count(*) FROM CoursePlanTask");
@@ -648,6 +659,20 @@ protected:
     }
     QComboBox& box(const char* name) { return child<QComboBox>(name); }
     std::string currentTask() { return crcRows()["编号"].asText(); }
+    // The demo places a period of every task: a task that serves course-plan tasks, with its
+    // periods taken away.
+    std::string unplacedTask() {
+        const std::string code = text(
+            "SELECT MIN(t.编号) FROM CrcTask t WHERE EXISTS "
+            "(SELECT 1 FROM CoursePlanTask p WHERE p.排课任务编号 = t.编号)");
+        db::Transaction tx(db());
+        db().execute("UPDATE Curriculum SET 是否已排 = 0, 排课任务编号 = '' WHERE 排课任务编号 = ?",
+                     {code});
+        db().execute("UPDATE CrcTask SET 待排节 = 待排节 + 已排节, 已排节 = 0 WHERE 编号 = ?",
+                     {code});
+        tx.commit();
+        return code;
+    }
 };
 
 TEST_F(TaskSettingTeachersTest, TheGridShowsEveryTaskWithItsBoxes) {
@@ -888,16 +913,7 @@ TEST_F(TaskSettingTeachersTest, WithoutAnActiveDepartmentTheFilterStaysOff) {
 }
 
 TEST_F(TaskSettingTeachersTest, DeletingFromTheGridAsksAndRefusesPlacedTasks) {
-    // The demo places a period of every task: take the periods of one served task away.
-    const std::string free = text(
-        "SELECT MIN(t.编号) FROM CrcTask t WHERE EXISTS "
-        "(SELECT 1 FROM CoursePlanTask p WHERE p.排课任务编号 = t.编号)");
-    {
-        db::Transaction tx(db());
-        db().execute("UPDATE Curriculum SET 是否已排 = 0, 排课任务编号 = '' WHERE 排课任务编号 = ?", {free});
-        db().execute("UPDATE CrcTask SET 待排节 = 待排节 + 已排节, 已排节 = 0 WHERE 编号 = ?", {free});
-        tx.commit();
-    }
+    const std::string free = unplacedTask();
     openOnPage3();
     const std::string placed = text("SELECT MIN(编号) FROM CrcTask WHERE 已排节 > 0");
     locateTask(placed);
@@ -920,6 +936,32 @@ TEST_F(TaskSettingTeachersTest, DeletingFromTheGridAsksAndRefusesPlacedTasks) {
     EXPECT_EQ(crcRows().rowCount(), all - 1);
     EXPECT_EQ(count("SELECT count(*) FROM CrcTask WHERE 编号 = ?", {free}), 0);
     EXPECT_EQ(static_cast<int>(window->selectedTaskCodes().size()), served);
+}
+
+// A task whose course-plan tasks are of another term is not deleted, and the window says so
+// instead of reporting it deleted.
+TEST_F(TaskSettingTeachersTest, ATaskOfAnotherTermStaysAndIsReportedSo) {
+    const std::string task = unplacedTask();
+    db().execute(
+        "UPDATE CoursePlan SET 学期 = '999' WHERE 编号 IN "
+        "(SELECT 开课编号 FROM CoursePlanTask WHERE 排课任务编号 = ?)",
+        {task});
+    openOnPage3();
+    locateTask(task);
+    const int all = crcRows().rowCount();
+    child<QPushButton>("bbtnDeleteCrcTask").click();
+    const std::string said =
+        "排课任务" + task + "的开课任务属于学期 999，不属于当前学期 " + term() + "，未删除";
+    ASSERT_FALSE(program.dialogs.messages().empty());
+    EXPECT_EQ(program.dialogs.messages().back().toStdString(), said);
+    EXPECT_EQ(status().toStdString(), said);
+    EXPECT_TRUE(child<QPlainTextEdit>("redtFailedTaskLog")
+                    .toPlainText()
+                    .contains(QString::fromStdString(said)));
+    EXPECT_FALSE(
+        child<QPlainTextEdit>("redtLog").toPlainText().contains(QStringLiteral("已删除排课任务")));
+    EXPECT_EQ(count("SELECT count(*) FROM CrcTask WHERE 编号 = ?", {task}), 1);
+    EXPECT_EQ(crcRows().rowCount(), all);
 }
 
 }  // namespace

@@ -149,8 +149,14 @@ bool TfrmCoursePlanTask::ResetCrcTask(const std::string& code) {
     }
     switch (result.kind) {
         case business::ResetResult::Kind::NotFound:
+            showStatus(QStringLiteral("找不到排课任务") + q(code));
             return false;
         case business::ResetResult::Kind::HasPlacedPeriods:
+            workspace_.dialogs().information(this, widgets::kMessageTitle, q(result.warning));
+            return false;
+        case business::ResetResult::Kind::OtherTerm:
+            showStatus(q(result.warning));
+            logFailure(q(result.warning));
             workspace_.dialogs().information(this, widgets::kMessageTitle, q(result.warning));
             return false;
         case business::ResetResult::Kind::Reset:

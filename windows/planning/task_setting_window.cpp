@@ -159,7 +159,8 @@ void TfrmCoursePlanTask::FormShow() {
     FCoursePlan.FTerm = s(term());
     try {
         std::vector<std::string> majors, grades;
-        majorClassStore_.ListMajorClassValues({}, "专业", "教学部 LIKE ? ESCAPE '\\'",
+        // A class whose department was emptied (NULL) is the office's as well.
+        majorClassStore_.ListMajorClassValues({}, "专业", "COALESCE(教学部, '') LIKE ? ESCAPE '\\'",
                                               {db::escapeLike(dept) + "%"}, majors);
         majorClassStore_.ListMajorClassValues({}, "年级", "1=1", {}, grades);
         for (auto [box, items] : {std::pair{cbbMajor, &majors}, std::pair{cbbGrade, &grades}}) {
@@ -176,6 +177,8 @@ void TfrmCoursePlanTask::FormShow() {
     } catch (const std::exception& e) {
         showError(e);
     }
+    // Without a current term the term box starts empty; say why.
+    if (!current.NoTermNotice().empty()) showStatus(q(current.NoTermNotice()));
     setWindowState(windowState() | Qt::WindowMaximized);
 }
 

@@ -144,9 +144,10 @@ void TfrmRoomCrc::buildControls() {
     layout->addWidget(dgRoomCrc, 1);
     layout->addWidget(status);
 
+    // Caught here: an error unwinding through the combo box's own code would leave it half changed.
     for (QComboBox* box : {cbbRoomTypeFlt, cbbUsingDeptFlt, cbbPeriodDayFlt, cbbBuildingFlt,
                            cbbFontSize, cbbColumnWide})
-        connect(box, &QComboBox::textActivated, this, [this] { actRefreshRoomExecute(); });
+        connect(box, &QComboBox::textActivated, this, [this] { guarded([this] { actRefreshRoomExecute(); }); });
     connect(ckbAdjustFixed, &QCheckBox::clicked, this, &TfrmRoomCrc::ckbAdjustFixedClick);
     connect(ckbOptimize, &QCheckBox::toggled, this, [this](bool on) { ShowDetails = on; });
     connect(ckbLockColumn, &QCheckBox::clicked, this, &TfrmRoomCrc::fixColumns);
