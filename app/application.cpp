@@ -1,11 +1,27 @@
 #include "app/application.h"
 
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
 #include <QWidget>
 #include <exception>
 
 namespace app {
 
-TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {
+    setOrganizationName(QStringLiteral("Tessory"));  // where the user's settings are kept
+    // Every text of the program is Chinese, whatever the desktop's language: so are Qt's own
+    // (是/否/确定/取消, the file dialogs) and the dates and sizes they show.
+    const QLocale chinese(QLocale::Chinese, QLocale::China);
+    QLocale::setDefault(chinese);
+    auto* texts = new QTranslator(this);
+    platformTextsLoaded_ =
+        texts->load(chinese, QStringLiteral("qtbase"), QStringLiteral("_"),
+                    QLibraryInfo::path(QLibraryInfo::TranslationsPath)) &&
+        installTranslator(texts);
+    if (!platformTextsLoaded_)
+        qWarning("Qt's Chinese texts (qtbase_zh_CN.qm) were not found; standard buttons stay English");
+}
 
 bool TApplication::notify(QObject* receiver, QEvent* event) {
     try {

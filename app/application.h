@@ -1,7 +1,7 @@
 #pragma once
-// The program's application object. Its one addition is the general error display: an
-// error that leaves any event handler is shown with its text, and the program goes on,
-// instead of ending with it.
+// The program's application object. It speaks Chinese where Qt itself speaks (the standard
+// buttons, the file dialogs), and holds the general error display: an error that leaves any
+// event handler is shown with its text, and the program goes on, instead of ending with it.
 #include <QApplication>
 
 #include "widgets/dialog_service.h"
@@ -14,6 +14,9 @@ class TApplication : public QApplication {
 public:
     TApplication(int& argc, char** argv);
 
+    // Whether Qt's own Chinese texts were found and loaded (Debian's qt6-translations-l10n).
+    bool platformTextsLoaded() const { return platformTextsLoaded_; }
+
     // Where the errors are shown; until one is given they go to the standard error.
     void setErrorDisplay(widgets::DialogService* dialogs) { display_ = dialogs; }
     void showError(const QString& text);
@@ -22,6 +25,7 @@ public:
 
 private:
     widgets::DialogService* display_ = nullptr;
+    bool platformTextsLoaded_ = false;
 };
 
 }  // namespace app

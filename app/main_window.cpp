@@ -3,20 +3,20 @@
 #include <QComboBox>
 #include <QDateTime>
 #include <QFileInfo>
-#include <QDir>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPushButton>
-#include <QStandardPaths>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <stdexcept>
 
 #include "app/about_box.h"
 #include "app/data_setting_window.h"
 #include "app/exports.h"
+#include "spreadsheet/output_path.h"
 #include "widgets/data_grid.h"
 #include "widgets/grid_sort.h"
 #include "widgets/window_geometry.h"
@@ -212,11 +212,16 @@ business::TVerType& TfrmMain::currentVer() {
     return *CurrentVer;
 }
 
-QString TfrmMain::exportFolder() {
-    QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    if (folder.isEmpty()) folder = QDir::homePath();
-    QDir().mkpath(folder);
-    return folder;
+QString TfrmMain::exportFolder() { return app::exportFolder(); }
+
+QString TfrmMain::askExportFile(QWidget* parent, const QString& fileName,
+                                const std::function<bool(const std::string&)>& isFree) {
+    return app::askExportFile(dialogs_, parent, fileName, isFree);
+}
+
+business::ExportFacts TfrmMain::exportFacts() const {
+    return {CurrentTerm ? CurrentTerm->FTermCode : std::string(), CurrentDept ? CurrentDept->FDept : std::string(),
+            QDate::currentDate().toString(Qt::ISODate).toStdString()};
 }
 
 QString TfrmMain::programFolder() {
@@ -228,13 +233,15 @@ void TfrmMain::SortGridByColumn(widgets::DataGrid& grid, int column) {
 }
 
 void TfrmMain::ExportGridsToWorkbook(const std::vector<widgets::DataGrid*>& grids) {
-    if (grids.empty()) return;
-    QString what = grids.front()->window()->windowTitle();
-    if (what.isEmpty() || grids.front()->window() == grids.front()) what = grids.front()->objectName();
-    const QString path = exportFileName(exportFolder(), what, QDateTime::currentDateTime());
+    const auto closed = [](widgets::DataGrid* grid) { return !grid->rowSet().isActive(); };
+    if (grids.empty() || std::any_of(grids.begin(), grids.end(), closed)) return;
+    const QString path =
+        askExportFile(grids.front()->window(), exportFileName(gridContent(*grids.front()), QDateTime::currentDateTime()),
+                      spreadsheet::NothingAt);
+    if (path.isEmpty()) return;
     {
         widgets::BusyCursor busy;
-        if (!writeGridsWorkbook(grids, path.toStdString())) return;
+        if (!writeGridsWorkbook(grids, path.toStdString(), exportFacts())) return;
     }
     dialogs_.openWithDesktop(path);
     dialogs_.information(this, widgets::kMessageTitle, QStringLiteral("已导出到：") + path);
@@ -251,7 +258,7 @@ QString TfrmMain::CopyTimetableTemplate() {
 void TfrmMain::ExportTimetableToTemplate(widgets::DataGrid& grid, const QString& fileName,
                                          int startRow) {
     widgets::BusyCursor busy;
-    writeTimetableTitles(grid, fileName.toStdString(), startRow);
+    writeTimetableTitles(grid, fileName.toStdString(), startRow, exportFacts());
     dialogs_.openWithDesktop(fileName);
 }
 

@@ -6,6 +6,7 @@
 
 #include "app/data_module.h"
 #include "app/window_registry.h"
+#include "business/grid_workbook.h"
 #include "windows/workspace.h"
 
 class QAction;
@@ -41,6 +42,8 @@ public:
     QWidget* openWindow(const QString& name) override { return registry_.open(name); }
     QWidget* findWindow(const QString& name) override { return registry_.find(name); }
     QString exportFolder() override;
+    QString askExportFile(QWidget* parent, const QString& fileName,
+                          const std::function<bool(const std::string&)>& isFree) override;
     QString programFolder() override;
     void SortGridByColumn(widgets::DataGrid& grid, int column) override;
     void ExportGridsToWorkbook(const std::vector<widgets::DataGrid*>& grids) override;
@@ -76,6 +79,8 @@ private:
         QString window;
         bool fullEditionOnly;
     };
+    // The term, department and day an export names.
+    business::ExportFacts exportFacts() const;
     void buildControls();
     void buildMenu();
     QPushButton* addLaunchButton(const QString& objectName, const QString& caption,

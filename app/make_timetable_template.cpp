@@ -1,5 +1,6 @@
 // Build step: writes the timetable template workbook that the program copies for each
-// timetable export. Row 8 of its sheet receives the period titles.
+// timetable export. Row 8 of its sheet receives the period titles, B3:B5 the term, the
+// department and the date.
 #include <iostream>
 
 #include "spreadsheet/workbook.h"
@@ -25,7 +26,7 @@ int main(int argc, char** argv) {
         sheet.cell(5, 1).setValue(std::string("制表日期："));
         auto note = sheet.range("A6:AZ6");
         note.merge();
-        note.setValue(std::string("第8行为节次标题，由导出时写入；其余内容可按需修改，导出不会覆盖。"));
+        note.setValue(std::string("学期、部门、制表日期和第8行的节次标题由导出时写入；其余内容可按需修改，导出不会覆盖。"));
         auto header = sheet.range("A8:AZ8");
         header.setFontStyle("加粗");
         header.setHorizontalAlignment(spreadsheet::HAlign::Center);

@@ -27,7 +27,7 @@ void BM_ExportRoomGrid(benchmark::State& state) {
         state.PauseTiming();
         std::filesystem::remove(path);  // an export never writes over a file
         state.ResumeTiming();
-        app::writeGridsWorkbook({&grid}, path);
+        app::writeGridsWorkbook({&grid}, path, {"2026-2027-1", "", "2026-12-11"});
     }
     std::filesystem::remove(path);
 }

@@ -1,6 +1,7 @@
 #include "business/adjustment.h"
 
 #include "business/operation_log.h"
+#include "db/collation.h"
 #include "db/query.h"
 #include "db/schema.h"
 #include "db/transaction.h"
@@ -40,7 +41,7 @@ std::vector<TMoveLine> ListFreeTargets(db::Connection& connection, const TRoomCr
     const std::string sql =
         "SELECT c.编号 FROM Curriculum c JOIN Room r ON r.编号 = c.教室 JOIN Period p ON p.编号 = c.节时 "
         "WHERE c.是否已排 = 0 AND (? = '' OR trim(p.节时) = ?) AND (? = '' OR r.教室 = ?) "
-        "AND (? = '' OR r.类型 = ?) ORDER BY p.ID, r.教室 LIMIT ?";
+        "AND (? = '' OR r.类型 = ?) ORDER BY p.ID, r.教室 COLLATE " + std::string(db::kNameCollation) + " LIMIT ?";
     const db::Params params = {period, period, target.FRoom, target.FRoom, target.FRoomType, target.FRoomType,
                                static_cast<std::int64_t>(limit)};
     db::Query q(connection);

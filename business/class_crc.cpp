@@ -1,6 +1,7 @@
 #include "business/class_crc.h"
 
 #include "business/item_lists.h"
+#include "db/collation.h"
 #include "db/names.h"
 #include "db/schema.h"
 
@@ -58,7 +59,8 @@ std::vector<std::string> ListLessonValues(db::Query& query, const std::string& v
     db::Params all = {db::escapeLike(room) + "%", "%" + db::escapeLike(period)};
     all.insert(all.end(), params.begin(), params.end());
     query.open("SELECT DISTINCT " + db::quoteName(column) + " FROM " + db::quoteName(view) +
-                   " WHERE (教室 LIKE ? ESCAPE '\\') AND (节时 LIKE ? ESCAPE '\\') AND (" + condition + ")",
+                   " WHERE (教室 LIKE ? ESCAPE '\\') AND (节时 LIKE ? ESCAPE '\\') AND (" + condition + ") ORDER BY " +
+                   ListOrder(view, column),
                all);
     std::vector<std::string> list = query.columnTexts(0);
     query.close();
@@ -85,7 +87,7 @@ int TClassCrcDBProcess::OpenClassTimetable(const TClassCrc& entry,
         params.push_back(*value);
     }
     db::NotificationPause pause(grid_);
-    grid_.open("SELECT * FROM vcCrcClass WHERE " + where, params);
+    grid_.open("SELECT * FROM vcCrcClass WHERE " + where + " ORDER BY " + db::byName("班级"), params);
     return grid_.rowCount();
 }
 
@@ -110,7 +112,7 @@ std::string classCells(std::size_t classCount) {
            "AND c.是否已排 = 1";
 }
 
-constexpr const char* kConflictOrder = " ORDER BY r.教室, c.ID";
+const std::string kConflictOrder = " ORDER BY r.教室 COLLATE " + std::string(db::kNameCollation) + ", c.ID";
 
 std::optional<std::string> firstCell(db::Connection& c, const std::string& cells, db::Params params,
                                      const std::vector<std::string>& periodCodes) {

@@ -1,6 +1,7 @@
 #include "business/crc_teacher.h"
 
 #include "business/class_crc.h"
+#include "db/collation.h"
 
 namespace business {
 
@@ -19,7 +20,7 @@ int TCrcTeacherDBProcess::OpenTeacherTimetable(const TCrcTeacher& entry) {
     const db::Params names(entry.FTeacherNames.begin(), entry.FTeacherNames.end());
     db::NotificationPause pause(grid_);
     grid_.open("SELECT * FROM vcCrcTeacher WHERE COALESCE(主讲教师, '') IN (" +
-                   placeholders(names.size()) + ")",
+                   placeholders(names.size()) + ") ORDER BY " + db::byName("主讲教师"),
                names);
     return grid_.rowCount();
 }

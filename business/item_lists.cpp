@@ -3,7 +3,17 @@
 #include <algorithm>
 #include <strings.h>
 
+#include "db/collation.h"
+
 namespace business {
+
+std::string ListOrder(const std::string& table, const std::string& column) {
+    // The column named with its table: inside the look-up, 节时 alone would be the period's own.
+    if (column == "节时")
+        return "(SELECT min(p.ID) FROM Period p WHERE trim(p.节时) = trim(" + db::quoteName(table) + "." +
+               db::quoteName(column) + ")), " + db::byName(column);
+    return db::byName(column);
+}
 
 void requireColumns(db::Connection& connection, const std::string& table,
                     const std::vector<std::string>& columns) {
@@ -30,9 +40,12 @@ std::vector<std::string> ListDistinctLines(db::Query& query, const std::string& 
         start = comma + 1;
     }
     requireColumns(query.connection(), view, names);
-    std::string select;
-    for (const auto& name : names) select += (select.empty() ? "" : ", ") + db::quoteName(name);
-    query.open("SELECT DISTINCT " + select + " FROM " + db::quoteName(view) + where, params);
+    std::string select, order;
+    for (const auto& name : names) {
+        select += (select.empty() ? "" : ", ") + db::quoteName(name);
+        order += (order.empty() ? "" : ", ") + ListOrder(view, name);
+    }
+    query.open("SELECT DISTINCT " + select + " FROM " + db::quoteName(view) + where + " ORDER BY " + order, params);
     std::vector<std::string> lines;
     for (query.first(); !query.eof(); query.next()) {
         std::string line;
@@ -53,7 +66,7 @@ std::vector<std::string> TGetAndFillItems::FillDistinctItems(const std::string& 
                                                              const db::Params& params) {
     requireColumns(query_.connection(), table, {column});
     query_.open("SELECT DISTINCT " + db::quoteName(column) + " FROM " + db::quoteName(table) +
-                    " WHERE " + condition,
+                    " WHERE " + condition + " ORDER BY " + ListOrder(table, column),
                 params);
     std::vector<std::string> items = query_.columnTexts(0);
     query_.close();

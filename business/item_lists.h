@@ -16,7 +16,7 @@ public:
     explicit TGetAndFillItems(db::Connection& connection);
 
     // The distinct values of the column where the condition holds ("1=1" for all), in the
-    // order the engine returns them. The condition is program text with ? for its values.
+    // order of ListOrder. The condition is program text with ? for its values.
     std::vector<std::string> FillDistinctItems(const std::string& table, const std::string& column,
                                                const std::string& condition,
                                                const db::Params& params = {});
@@ -44,10 +44,15 @@ private:
 
 // One line per distinct row of `columns` (names separated by commas, checked against the
 // view) where `where` holds (program text with ? marks, " WHERE ..." or empty): the row's
-// values joined by ", ", in the order the engine returns them.
+// values joined by ", ", in the order of ListOrder, column after column.
 std::vector<std::string> ListDistinctLines(db::Query& query, const std::string& view,
                                            const std::string& columns, const std::string& where,
                                            const db::Params& params);
+
+// How a list of a column's values of a table or view is ordered (the ORDER BY term): names in
+// pinyin order (db/collation.h), and periods (节时) in the week's order, the order of the
+// period table, which no order of their names gives.
+std::string ListOrder(const std::string& table, const std::string& column);
 
 // Throws unless the table or view exists and has every one of the columns.
 void requireColumns(db::Connection& connection, const std::string& table,

@@ -1,5 +1,6 @@
 #include "business/room_grid.h"
 
+#include "db/collation.h"
 #include "db/query.h"
 #include "db/schema.h"
 
@@ -44,7 +45,7 @@ int RoomGridRows::reopen() {
     all.insert(all.end(), params_.begin(), params_.end());
     db::Query rooms(connection_);
     rooms.open("SELECT 教室, 主用教学部, 类型, 座位数 FROM Room WHERE (类型 LIKE ? ESCAPE '\\') "
-               "AND (" + condition_ + ") ORDER BY 教室, ID",
+               "AND (" + condition_ + ") ORDER BY " + db::byName("教室") + ", ID",
                all);
     std::vector<db::Row> rows;
     std::map<std::string, std::size_t> rowOfRoom;

@@ -6,10 +6,13 @@
 #include "business/crc_teacher.h"
 #include "business/grid_workbook.h"
 #include "business/room_grid.h"
+#include "business/timetable_analysis.h"
 #include "business/timetable_search.h"
 #include "business/week_table.h"
+#include "business/working_context.h"
 #include "cli/commands.h"
 #include "cli/options.h"
+#include "db/datetime.h"
 #include "db/names.h"
 #include "spreadsheet/output_path.h"
 #include "spreadsheet/text_books.h"
@@ -18,6 +21,9 @@
 namespace cli {
 
 namespace {
+
+// The columns before the periods, kept in view: four in every timetable, as in the windows.
+constexpr int kLeadColumns = business::kCrosstabLeadFields;
 
 // Takes "--out OUT" out of the words and answers OUT.
 std::string takeOut(Args& args) {
@@ -32,11 +38,17 @@ std::string takeOut(Args& args) {
     throw UsageError{"--out is missing"};
 }
 
-// One sheet named after the window's grid, its titles as the window shows them.
-void writeGrid(const std::string& path, const std::string& gridName, const db::RowSet& rows,
-               std::vector<std::string> titles) {
+// The sheet of the window's grid, named after what it holds, its titles as the window shows
+// them; the title names the file's current term and active department.
+void writeGrid(db::Connection& connection, const std::string& path, const std::string& gridName,
+               const db::RowSet& rows, std::vector<std::string> titles, int frozenColumns) {
+    const business::ExportFacts facts{business::TCurrentTerm(connection).FTermCode,
+                                      business::TCurrentDept(connection).FDept,
+                                      db::formatDate(std::chrono::system_clock::now())};
+    const std::string what = business::GridContent(gridName);
     spreadsheet::Workbook book(path);
-    business::WriteGridSheet(book.addWorksheet(gridName), titles, rows);
+    business::WriteGridSheet(book.addWorksheet(what), business::ExportTitle(what, facts), titles, rows,
+                             frozenColumns);
     book.save();
     std::cout << path << '\n' << "行数 " << rows.rowCount() << '\n';
 }
@@ -55,20 +67,20 @@ int exportCommand(const Args& given) {
     if (kind == "class") {
         business::TClassCrcDBProcess store(connection);
         store.OpenClassTimetable({}, names);
-        writeGrid(out, "dgCrcClass", store.GridQuery(), store.GridQuery().fieldNames());
+        writeGrid(connection, out, "dgCrcClass", store.GridQuery(), store.GridQuery().fieldNames(), kLeadColumns);
     } else if (kind == "teacher") {
         business::TCrcTeacherDBProcess store(connection);
         business::TCrcTeacher entry;
         entry.FTeacherNames = names;
         store.OpenTeacherTimetable(entry);
-        writeGrid(out, "dgCrcTeacher", store.GridQuery(), store.GridQuery().fieldNames());
+        writeGrid(connection, out, "dgCrcTeacher", store.GridQuery(), store.GridQuery().fieldNames(), kLeadColumns);
     } else if (kind == "room") {
         business::RoomGridRows rows(connection);
         rows.open("", "教室 IN (" + business::placeholders(names.size()) + ")",
                   db::Params(names.begin(), names.end()));
         std::vector<std::string> titles = rows.fieldNames();
         titles[1] = "主用";  // as the room timetable titles it
-        writeGrid(out, "dgRoomCrc", rows, titles);
+        writeGrid(connection, out, "dgRoomCrc", rows, titles, kLeadColumns);
     } else {
         throw UsageError{"unknown timetable: " + kind};
     }

@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "db/access_check.h"
+#include "db/collation.h"
 #include "db/names.h"
 #include "db/statement.h"
 
@@ -30,6 +31,11 @@ int waitForLock(void* start, int attempt) {
     if (now - since >= kBusyTimeout) return 0;
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
     return 1;
+}
+
+int collateNames(void*, int aSize, const void* a, int bSize, const void* b) {
+    return compareNames({static_cast<const char*>(a), std::size_t(aSize)},
+                        {static_cast<const char*>(b), std::size_t(bSize)});
 }
 
 bool isHiddenName(const std::string& name) {
@@ -95,6 +101,7 @@ void Connection::openWith(int flags) {
     }
     handle_ = raw;
     sqlite3_busy_handler(handle_, waitForLock, &waitingSince_);
+    sqlite3_create_collation_v2(handle_, kNameCollation, SQLITE_UTF8, nullptr, collateNames, nullptr);
     sqlite3_extended_result_codes(handle_, 1);
     try {
         checkPassword();

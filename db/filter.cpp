@@ -6,6 +6,8 @@
 #include <optional>
 #include <utility>
 
+#include "db/collation.h"
+
 namespace db {
 
 namespace {
@@ -360,7 +362,7 @@ SortOrder SortOrder::parse(std::string_view text, const std::vector<std::string>
 
 bool SortOrder::less(const std::vector<Value>& a, const std::vector<Value>& b) const {
     for (const Key& key : keys_) {
-        const int c = compareValues(a.at(key.column), b.at(key.column));
+        const int c = orderValues(a.at(key.column), b.at(key.column));
         if (c != 0) return key.descending ? c > 0 : c < 0;
     }
     return false;

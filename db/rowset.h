@@ -113,6 +113,7 @@ public:
     const std::string& filterText() const { return filterText_; }
     void setFiltered(bool on);
     bool filtered() const { return filtered_; }
+    // Texts go in the order of names (db/collation.h): pinyin, digits by value.
     void setSort(std::string text);
     const std::string& sortText() const { return sortText_; }
 

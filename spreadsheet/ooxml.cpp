@@ -105,6 +105,7 @@ WorkbookParts findParts(const ZipArchive& zip) {
     for (const auto& [id, rel] : rels) {
         if (rel.type.ends_with("/sharedStrings")) parts.sharedStrings = rel.target;
         if (rel.type.ends_with("/calcChain")) parts.calcChain = rel.target;
+        if (rel.type.ends_with("/styles")) parts.styles = rel.target;
     }
     pugi::xml_document doc = parse(zip, parts.workbook, pugi::parse_default);
     for (pugi::xml_node sheet : children(child(doc.document_element(), "sheets"), "sheet")) {

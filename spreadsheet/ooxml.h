@@ -28,6 +28,7 @@ struct WorkbookParts {
     std::vector<SheetPart> sheets;  // in workbook order
     std::string sharedStrings;      // empty when the workbook names none
     std::string calcChain;          // likewise
+    std::string styles;             // likewise
 };
 
 // Throws when the archive holds no workbook.

@@ -28,6 +28,25 @@ std::string asciiLower(std::string text) {
     return text;
 }
 
+// In the units of column widths: a digit's width, which a Chinese character doubles.
+int displayWidth(std::string_view text) {
+    int widest = 0, line = 0;
+    for (std::size_t i = 0; i < text.size();) {
+        const auto lead = static_cast<unsigned char>(text[i]);
+        if (lead == '\n') {
+            widest = std::max(widest, line);
+            line = 0;
+            ++i;
+            continue;
+        }
+        const std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+        // Three bytes and more are U+0800 on: CJK, full-width forms and the marks among them.
+        line += length >= 3 ? 2 : 1;
+        i += length;
+    }
+    return std::max(widest, line);
+}
+
 void check(lxw_error err, const std::string& what) {
     if (err != LXW_NO_ERROR) throw Error(what + ": " + lxw_strerror(err));
 }
@@ -122,6 +141,24 @@ void Range::setColumnWidth(double characters) {
     for (int c = ref_.first.col; c <= ref_.last.col; ++c) sheet_->columnWidths_[c] = characters;
 }
 
+void Range::fitColumnWidths(double most) {
+    for (int c = ref_.first.col; c <= ref_.last.col; ++c) {
+        int widest = 0;
+        for (int r = ref_.first.row; r <= ref_.last.row; ++r) {
+            auto cell = sheet_->cells_.find({r, c});
+            if (cell == sheet_->cells_.end()) continue;
+            if (auto* text = std::get_if<std::string>(&cell->second.value))
+                widest = std::max(widest, displayWidth(*text));
+        }
+        if (widest > 0) sheet_->columnWidths_[c] = std::min(most, widest + 2.0);
+    }
+}
+
+void Worksheet::freezePanes(int rows, int cols) {
+    frozenRows_ = std::max(rows, 0);
+    frozenCols_ = std::max(cols, 0);
+}
+
 void Worksheet::setName(const std::string& name) {
     book_->checkName(name, this);
     name_ = name;
@@ -179,6 +216,12 @@ Worksheet& Workbook::sheet(std::string_view name) {
     throw Error("no sheet named '" + std::string(name) + "'");
 }
 
+bool Workbook::hasSheet(std::string_view name) const {
+    return std::any_of(sheets_.begin(), sheets_.end(), [&](const auto& sheet) {
+        return asciiLower(sheet->name()) == asciiLower(std::string(name));
+    });
+}
+
 void Workbook::save() const {
     RequireNothingAt(path_);
     WorkbookPtr book(workbook_new(path_.c_str()));
@@ -215,6 +258,12 @@ void Workbook::save() const {
         lxw_worksheet* ws = workbook_add_worksheet(book.get(), sheet->name_.c_str());
         if (!ws) throw Error("cannot add sheet '" + sheet->name_ + "' to " + path_);
         std::string where = "sheet '" + sheet->name_ + "'";
+        if (sheet->frozenRows_ || sheet->frozenCols_)
+            worksheet_freeze_panes(ws, lxw_row_t(sheet->frozenRows_), lxw_col_t(sheet->frozenCols_));
+        const PageSetup& page = sheet->pageSetup_;
+        if (page.landscape) worksheet_set_landscape(ws);
+        if (page.pagesWide > 0) worksheet_fit_to_pages(ws, uint16_t(page.pagesWide), uint16_t(page.pagesTall));
+        if (page.titleRows > 0) check(worksheet_repeat_rows(ws, 0, lxw_row_t(page.titleRows - 1)), where);
         for (auto [col, width] : sheet->columnWidths_)
             check(worksheet_set_column(ws, col - 1, col - 1, width, nullptr), where);
         for (auto [row, height] : sheet->rowHeights_)

@@ -12,6 +12,7 @@
 
 #include "spreadsheet/address.h"
 #include "spreadsheet/error.h"
+#include "spreadsheet/page_setup.h"
 
 namespace spreadsheet {
 
@@ -50,6 +51,10 @@ public:
     void setBorders();  // a thin line on every side of every cell
     void setRowHeight(double points);
     void setColumnWidth(double characters);
+    // Each column of the range as wide as its widest text within the range (the widest line
+    // of a text of several lines; a Chinese character counts as two), with a little room,
+    // and at most `most`. A column without text keeps its width.
+    void fitColumnWidths(double most);
 
 private:
     friend class Worksheet;
@@ -74,6 +79,10 @@ public:
     Range cell(int row, int col);
     Range range(std::string_view address);
     Range range(const RangeRef& ref);
+
+    // The first `rows` rows and `cols` columns stay in view while the rest scrolls.
+    void freezePanes(int rows, int cols);
+    void setPageSetup(const PageSetup& setup) { pageSetup_ = setup; }
 
 private:
     friend class Range;
@@ -103,6 +112,9 @@ private:
     std::vector<RangeRef> merges_;
     std::map<int, double> rowHeights_;
     std::map<int, double> columnWidths_;
+    int frozenRows_ = 0;
+    int frozenCols_ = 0;
+    PageSetup pageSetup_;
 };
 
 class Workbook {
@@ -117,6 +129,7 @@ public:
     int sheetCount() const { return int(sheets_.size()); }
     Worksheet& sheet(int index);  // from 1
     Worksheet& sheet(std::string_view name);
+    bool hasSheet(std::string_view name) const;  // ASCII case ignored, as names are unique
 
     // Writes the file; a workbook without sheets is saved with one empty "Sheet1". Refuses
     // (Error) when something is at the path already: a workbook never replaces a file.

@@ -62,8 +62,57 @@ CellData cellData(pugi::xml_node cell, const std::vector<std::string>& shared) {
     return data;
 }
 
-SheetData readSheet(const ZipArchive& zip, const std::string& part,
-                    const std::vector<std::string>& shared) {
+bool isOn(pugi::xml_attribute flag, bool absent) {
+    if (!flag) return absent;
+    std::string_view v = flag.value();
+    return v == "1" || v == "true";
+}
+
+// The looks of the cell formats, by their number (a cell's "s").
+std::vector<CellStyle> readStyles(const ZipArchive& zip, const std::string& part) {
+    if (part.empty()) return {};
+    pugi::xml_document doc = ooxml::parse(zip, part, pugi::parse_default);
+    pugi::xml_node root = doc.document_element();
+    std::vector<bool> boldFonts, boxBorders;
+    for (pugi::xml_node font : children(child(root, "fonts"), "font")) {
+        pugi::xml_node b = child(font, "b");
+        boldFonts.push_back(b && isOn(b.attribute("val"), true));
+    }
+    for (pugi::xml_node border : children(child(root, "borders"), "border")) {
+        bool box = true;
+        for (const char* side : {"left", "right", "top", "bottom"}) {
+            std::string_view style = child(border, side).attribute("style").value();
+            box = box && !style.empty() && style != "none";
+        }
+        boxBorders.push_back(box);
+    }
+    std::vector<CellStyle> styles;
+    for (pugi::xml_node xf : children(child(root, "cellXfs"), "xf")) {
+        const std::size_t font = xf.attribute("fontId").as_uint(), border = xf.attribute("borderId").as_uint();
+        styles.push_back({font < boldFonts.size() && boldFonts[font],
+                          border < boxBorders.size() && boxBorders[border]});
+    }
+    return styles;
+}
+
+// The rows of "$1:$2" (or "'Sheet'!$1:$2", among column ranges): how many lead rows
+// repeat on every printed page; 0 when the first row is not among them.
+int titleRowsOf(std::string_view printTitles) {
+    for (std::size_t start = 0; start <= printTitles.size();) {
+        std::size_t end = printTitles.find(',', start);
+        if (end == std::string_view::npos) end = printTitles.size();
+        std::string_view part = printTitles.substr(start, end - start);
+        if (const auto bang = part.rfind('!'); bang != std::string_view::npos) part.remove_prefix(bang + 1);
+        int first = 0, last = 0;
+        if (std::sscanf(std::string(part).c_str(), "$%d:$%d", &first, &last) == 2 && first == 1 && last >= 1)
+            return last;
+        start = end + 1;
+    }
+    return 0;
+}
+
+SheetData readSheet(const ZipArchive& zip, const std::string& part, const std::vector<std::string>& shared,
+                    const std::vector<CellStyle>& styles) {
     SheetData sheet;
     pugi::xml_document doc = ooxml::parse(zip, part, kTextOptions);
     pugi::xml_node root = doc.document_element();
@@ -87,6 +136,10 @@ SheetData readSheet(const ZipArchive& zip, const std::string& part,
                 at = parseCell(r.value());
             else
                 ++at.col;
+            if (pugi::xml_attribute s = cell.attribute("s"); s && s.as_uint() < styles.size()) {
+                const CellStyle& style = styles[s.as_uint()];
+                if (style.bold || style.borders) sheet.styles[at] = style;
+            }
             CellData data = cellData(cell, shared);
             if (!data.value.empty() || !data.formula.empty()) sheet.cells[at] = std::move(data);
         }
@@ -94,6 +147,20 @@ SheetData readSheet(const ZipArchive& zip, const std::string& part,
 
     for (pugi::xml_node merge : children(child(root, "mergeCells"), "mergeCell"))
         sheet.merges.push_back(merge.attribute("ref").value());
+
+    for (pugi::xml_node view : children(child(root, "sheetViews"), "sheetView")) {
+        pugi::xml_node pane = child(view, "pane");
+        const std::string_view state = pane.attribute("state").value();
+        if (state != "frozen" && state != "frozenSplit") continue;
+        sheet.frozenRows = std::max(pane.attribute("ySplit").as_int(), 0);
+        sheet.frozenCols = std::max(pane.attribute("xSplit").as_int(), 0);
+    }
+    pugi::xml_node page = child(root, "pageSetup");
+    sheet.pageSetup.landscape = std::string_view(page.attribute("orientation").value()) == "landscape";
+    if (isOn(child(child(root, "sheetPr"), "pageSetUpPr").attribute("fitToPage"), false)) {
+        sheet.pageSetup.pagesWide = page.attribute("fitToWidth").as_int(1);
+        sheet.pageSetup.pagesTall = page.attribute("fitToHeight").as_int(1);
+    }
     return sheet;
 }
 
@@ -145,6 +212,14 @@ XlsxReader::XlsxReader(const std::string& path) : zip_(path, ZipArchive::Mode::R
         parts_.push_back(std::move(part.part));
     }
     if (zip_.has(parts.sharedStrings)) sharedStringsPart_ = parts.sharedStrings;
+    if (zip_.has(parts.styles)) stylesPart_ = parts.styles;
+    titleRows_.assign(names_.size(), 0);
+    pugi::xml_document book = ooxml::parse(zip_, parts.workbook, pugi::parse_default);
+    for (pugi::xml_node name : children(child(book.document_element(), "definedNames"), "definedName")) {
+        const std::size_t sheet = name.attribute("localSheetId").as_uint(names_.size());
+        if (std::string_view(name.attribute("name").value()) == "_xlnm.Print_Titles" && sheet < names_.size())
+            titleRows_[sheet] = titleRowsOf(name.child_value());
+    }
 }
 
 const SheetData& XlsxReader::load(std::size_t index) const {
@@ -158,7 +233,10 @@ const SheetData& XlsxReader::load(std::size_t index) const {
                 sharedStrings_->push_back(stringItem(item));
         }
     }
-    return loaded_.emplace(part, readSheet(zip_, part, *sharedStrings_)).first->second;
+    if (!styles_) styles_ = readStyles(zip_, stylesPart_);
+    SheetData& sheet = loaded_.emplace(part, readSheet(zip_, part, *sharedStrings_, *styles_)).first->second;
+    sheet.pageSetup.titleRows = titleRows_[index];
+    return sheet;
 }
 
 const SheetData& XlsxReader::sheet(std::string_view name) const {

@@ -8,6 +8,7 @@
 
 #include "spreadsheet/address.h"
 #include "spreadsheet/error.h"
+#include "spreadsheet/page_setup.h"
 #include "spreadsheet/zip_archive.h"
 
 namespace spreadsheet {
@@ -30,12 +31,22 @@ struct ColumnWidth {
     bool operator==(const ColumnWidth&) const = default;
 };
 
+// What a cell's style says of how it looks, as far as the program's own exports set it.
+struct CellStyle {
+    bool bold = false;
+    bool borders = false;  // a line on each of the four sides
+};
+
 struct SheetData {
     std::map<CellRef, CellData> cells;  // only cells holding a value or formula
     std::vector<std::string> merges;    // "A1:C1"
     // As the file sets them: a range of every column costs what one column does.
     std::vector<ColumnWidth> columnWidths;
     std::map<int, double> rowHeights;  // where the file sets them, in points
+    std::map<CellRef, CellStyle> styles;  // cells with a style of their own, empty ones too
+    int frozenRows = 0;                   // rows and columns that stay in view
+    int frozenCols = 0;
+    PageSetup pageSetup;
 
     // The smallest range holding every cell; none for a sheet without cells.
     std::optional<RangeRef> usedRange() const;
@@ -69,7 +80,10 @@ private:
     std::vector<std::string> names_;
     std::vector<std::string> parts_;  // of each sheet
     std::string sharedStringsPart_;
+    std::string stylesPart_;
+    std::vector<int> titleRows_;  // of each sheet: rows printed on every page
     mutable std::optional<std::vector<std::string>> sharedStrings_;
+    mutable std::optional<std::vector<CellStyle>> styles_;
     mutable std::map<std::string, SheetData> loaded_;  // by part
 };
 

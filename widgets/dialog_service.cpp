@@ -33,9 +33,18 @@ std::optional<QString> QtDialogService::inputText(QWidget* parent, const QString
     return box.textValue();
 }
 
+// Qt's own file dialog rather than the desktop's: it speaks the program's Chinese, where a
+// desktop's dialog speaks the desktop's language.
 QString QtDialogService::openFileName(QWidget* parent, const QString& title, const QString& folder,
                                       const QString& filter) {
-    return QFileDialog::getOpenFileName(parent, title, folder, filter);
+    return QFileDialog::getOpenFileName(parent, title, folder, filter, nullptr,
+                                        QFileDialog::DontUseNativeDialog);
+}
+
+QString QtDialogService::saveFileName(QWidget* parent, const QString& title, const QString& proposed,
+                                      const QString& filter) {
+    return QFileDialog::getSaveFileName(parent, title, proposed, filter, nullptr,
+                                        QFileDialog::DontUseNativeDialog | QFileDialog::DontConfirmOverwrite);
 }
 
 void QtDialogService::openWithDesktop(const QString& path) {

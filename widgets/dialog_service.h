@@ -24,6 +24,10 @@ public:
     // The chosen file, or empty when cancelled.
     virtual QString openFileName(QWidget* parent, const QString& title, const QString& folder,
                                  const QString& filter) = 0;
+    // The file to write, starting at `proposed` (a full path), or empty when cancelled. It
+    // does not ask about replacing a file: no export writes over one.
+    virtual QString saveFileName(QWidget* parent, const QString& title, const QString& proposed,
+                                 const QString& filter) = 0;
     // Hands a written file to the desktop's default application, where there is one.
     virtual void openWithDesktop(const QString& path) = 0;
 };
@@ -36,6 +40,8 @@ public:
     std::optional<QString> inputText(QWidget* parent, const QString& title, const QString& prompt,
                                      const QString& placeholder) override;
     QString openFileName(QWidget* parent, const QString& title, const QString& folder,
+                         const QString& filter) override;
+    QString saveFileName(QWidget* parent, const QString& title, const QString& proposed,
                          const QString& filter) override;
     void openWithDesktop(const QString& path) override;
 };

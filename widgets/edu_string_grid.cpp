@@ -12,6 +12,7 @@
 #include <cmath>
 #include <string>
 
+#include "db/collation.h"
 #include "widgets/dialog_service.h"
 
 namespace widgets {
@@ -670,7 +671,7 @@ void TEduStringGrid::SortByColumn(int ACol, int Kind, bool Descending, bool Case
     // A text that is no number ranks after every number. Counting it equal to everything
     // would be no ordering at all (1 = x = 3, yet 1 < 3) and leave the rows in any order.
     std::vector<std::pair<int, double>> numbers(rows.size());  // rank, value
-    std::vector<std::string> texts(rows.size());               // UTF-8 bytes
+    std::vector<std::string> texts(rows.size());               // sort keys of the names
     for (int r = first; r < RowCount(); ++r) {
         const QString& text = rows[r][ACol];
         if (Kind == skNumber) {
@@ -680,7 +681,7 @@ void TEduStringGrid::SortByColumn(int ACol, int Kind, bool Descending, bool Case
             else if (!toNumber(text, value))
                 numbers[r] = {1, 0};  // all alike: they keep their order
         } else {
-            texts[r] = (CaseSensitive ? text : text.toUpper()).toStdString();
+            texts[r] = db::nameSortKey((CaseSensitive ? text : text.toUpper()).toStdString());
         }
     }
     auto less = [&](int a, int b) {

@@ -146,8 +146,8 @@ public:
     // Every column wider than 0; the fixed ones only when asked.
     void AutoFitColumns(bool IncludeFixed, int Extra = 0);
 
-    // Stable sort of the rows below the fixed rows by one column's texts. Texts compare
-    // byte by byte (UTF-8), upper-cased unless case-sensitive; numbers by value, an empty
+    // Stable sort of the rows below the fixed rows by one column's texts. Texts compare as
+    // names (db/collation.h: pinyin, digits by value), upper-cased unless case-sensitive; numbers by value, an empty
     // cell as -999999999 and a text that is no number after every number. skAuto takes
     // numbers when every non-empty text reads back unchanged as a number.
     void SortByColumn(int ACol, int Kind, bool Descending, bool CaseSensitive);

@@ -3,6 +3,7 @@
 // the working context, the run's shared members, the shared exports and opening windows
 // by name. The main window implements it; windows never reach for globals.
 #include <QString>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -43,15 +44,22 @@ public:
     virtual QWidget* openWindow(const QString& name) = 0;
     // The open (possibly hidden) window of that name, or null; never creates one.
     virtual QWidget* findWindow(const QString& name) = 0;
-    // Where exports are written: the user's documents folder (created when missing).
+    // Where exports go unless the user chooses otherwise: the folder last saved to, else the
+    // user's documents folder (created when missing).
     virtual QString exportFolder() = 0;
+    // Asks where to write an export named `fileName` (the save dialog starts in the export
+    // folder, on the next free name) and remembers the folder chosen. Answers the next free
+    // name of the file chosen, by `isFree`, or empty when the user cancelled.
+    virtual QString askExportFile(QWidget* parent, const QString& fileName,
+                                  const std::function<bool(const std::string&)>& isFree) = 0;
     // The program's own folder: the data file and the timetable template lie there.
     virtual QString programFolder() = 0;
 
     // Title-click sorting with the marks "▲" and "▼".
     virtual void SortGridByColumn(widgets::DataGrid& grid, int column) = 0;
-    // What the grids show, into a new workbook handed to the user; nothing when a grid's
-    // data set is closed. Errors while writing reach the caller.
+    // What the grids show, laid out to hand out, into a workbook where the user chooses (a
+    // save dialog) and handed to the user; nothing when the user cancels or a grid's data
+    // set is closed. Errors while writing reach the caller.
     virtual void ExportGridsToWorkbook(const std::vector<widgets::DataGrid*>& grids) = 0;
     // Today's copy of the timetable template in the export folder, and making it: an
     // existing copy is kept with the user's edits. Errors reach the caller.

@@ -2,6 +2,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QSettings>
 #include <filesystem>
 #include <fstream>
 
@@ -10,6 +12,7 @@
 #include "db/names.h"
 #include "db/query.h"
 #include "db/schema.h"
+#include "spreadsheet/output_path.h"
 #include "spreadsheet/workbook.h"
 #include "spreadsheet/xlsx_editor.h"
 #include "spreadsheet/xlsx_reader.h"
@@ -35,6 +38,8 @@ protected:
     db::Connection& c = scratch.connection;
 };
 
+const business::ExportFacts kFacts{"2026-2027-1", "", "2026-12-11"};
+
 TEST_F(ExportsTest, GridExportHoldsTitlesAndEveryRowAsShown) {
     db::Query q(c);
     q.open("SELECT * FROM Cell ORDER BY ID");
@@ -43,15 +48,49 @@ TEST_F(ExportsTest, GridExportHoldsTitlesAndEveryRowAsShown) {
     grid.setColumnHidden(0, true);  // hidden columns are exported too
     widgets::SortGridByColumn(grid, 1);
     const auto path = dir.file("grid.xlsx");
-    ASSERT_TRUE(app::writeGridsWorkbook({&grid}, path));
+    ASSERT_TRUE(app::writeGridsWorkbook({&grid}, path, kFacts));
 
     spreadsheet::XlsxReader book(path);
-    EXPECT_EQ(book.sheetNames(), std::vector<std::string>{"dgRoomCrc"});
-    EXPECT_EQ(book.sheet("dgRoomCrc").rows(),
+    EXPECT_EQ(book.sheetNames(), std::vector<std::string>{"教室课表"});  // named after what it holds
+    EXPECT_EQ(book.sheet(1).rows(),
               (std::vector<std::vector<std::string>>{
+                  {"教室课表  2026-2027-1学期  教务处  2026-12-11", "", "", "", "", ""},
                   {"ID", "▲教室", "是否已排", "一12D", "一12S", "一34D"},
                   {"2", "一教101", "False", "", "", ""},
                   {"1", "一教102", "True", "高等数学/25软件1班/张伟", "", "x"}}));
+}
+
+// What a user hands out: a title across the table, every cell bordered, columns as wide as
+// their texts, the titles and the grid's frozen columns kept in view, landscape on one page
+// across with the titles on every page.
+TEST_F(ExportsTest, GridExportIsLaidOutToHandOut) {
+    db::Query q(c);
+    q.open("SELECT * FROM Cell ORDER BY ID");
+    widgets::DataGrid grid(q);
+    grid.setObjectName("dgCrcClass");
+    grid.setFrozenColumns(2);
+    const auto path = dir.file("handout.xlsx");
+    ASSERT_TRUE(app::writeGridsWorkbook({&grid}, path, {"2026-2027-1", "信息工程系", "2026-12-11"}));
+
+    const auto sheet = spreadsheet::XlsxReader(path).sheet("班级课表");
+    EXPECT_EQ(sheet.value(1, 1), "班级课表  2026-2027-1学期  信息工程系  2026-12-11");
+    EXPECT_EQ(sheet.merges, std::vector<std::string>{"A1:F1"});
+    EXPECT_TRUE(sheet.styles.at({1, 1}).bold);
+    for (int r = 2; r <= 4; ++r)
+        for (int col = 1; col <= 6; ++col) {
+            const auto style = sheet.styles.find({r, col});
+            ASSERT_NE(style, sheet.styles.end()) << r << "," << col;
+            EXPECT_TRUE(style->second.borders) << r << "," << col;
+            EXPECT_EQ(style->second.bold, r == 2) << r << "," << col;
+        }
+    EXPECT_FALSE(sheet.styles.count({5, 1})) << "nothing below the table";
+    // A Chinese character as wide as two digits, and a little room; the file adds its
+    // padding of less than a character.
+    const std::vector<std::pair<int, double>> widths = {{1, 4}, {2, 9}, {4, 25}, {6, 7}};  // ID, 一教101, …
+    for (auto [col, characters] : widths) EXPECT_NEAR(sheet.columnWidth(col).value_or(0), characters + 0.5, 0.5) << col;
+    EXPECT_EQ(sheet.frozenRows, 2);
+    EXPECT_EQ(sheet.frozenCols, 2);
+    EXPECT_EQ(sheet.pageSetup, (spreadsheet::PageSetup{.landscape = true, .pagesWide = 1, .pagesTall = 0, .titleRows = 2}));
 }
 
 TEST_F(ExportsTest, EmptyDataSetGivesTitlesOnlyAndAClosedOneNoFile) {
@@ -59,36 +98,67 @@ TEST_F(ExportsTest, EmptyDataSetGivesTitlesOnlyAndAClosedOneNoFile) {
     q.open("SELECT ID, 教室 FROM Cell WHERE ID > 9");
     widgets::DataGrid grid(q);
     grid.setObjectName("dgCrcClass");
-    ASSERT_TRUE(app::writeGridsWorkbook({&grid}, dir.file("empty.xlsx")));
+    ASSERT_TRUE(app::writeGridsWorkbook({&grid}, dir.file("empty.xlsx"), kFacts));
     EXPECT_EQ(spreadsheet::XlsxReader(dir.file("empty.xlsx")).sheet(1).rows(),
-              (std::vector<std::vector<std::string>>{{"ID", "教室"}}));
+              (std::vector<std::vector<std::string>>{{"班级课表  2026-2027-1学期  教务处  2026-12-11", ""},
+                                                     {"ID", "教室"}}));
 
     q.close();
-    EXPECT_FALSE(app::writeGridsWorkbook({&grid}, dir.file("closed.xlsx")));
+    EXPECT_FALSE(app::writeGridsWorkbook({&grid}, dir.file("closed.xlsx"), kFacts));
     EXPECT_FALSE(std::filesystem::exists(dir.file("closed.xlsx")));
 }
 
-// Two exports in one second, or an export named like a file the user keeps, never replace
-// what is there: the export takes the next free name, and the writer itself refuses.
-TEST_F(ExportsTest, AnExportNeverWritesOverAFileThatIsThere) {
-    const QString folder = QString::fromStdString(dir.path().string());
-    const QDateTime when(QDate(2026, 12, 11), QTime(15, 30, 5));
-    const QString first = app::exportFileName(folder, "搜索", when);
-    EXPECT_EQ(first.toStdString(),
-              QDir(folder).filePath("搜索 2026-12-11 153005.xlsx").toStdString());
-    std::ofstream(first.toStdString()) << "kept";
-    const QString second = app::exportFileName(folder, "搜索", when);
-    EXPECT_EQ(second.toStdString(),
-              QDir(folder).filePath("搜索 2026-12-11 153005 (2).xlsx").toStdString());
+// The save dialog starts in the folder last saved to (the documents folder until then) on
+// a free name; the file chosen is never one that is there, and a cancelled dialog changes
+// nothing.
+TEST_F(ExportsTest, TheSaveDialogRemembersTheFolderAndNeverOffersAFileThatIsThere) {
+    const QByteArray home = qgetenv("HOME");
+    qputenv("HOME", QByteArray::fromStdString(dir.path().string()));
+    const QString documents = QString::fromStdString(dir.file("Documents"));
+    const QString mine = QString::fromStdString(dir.file("交给教务处"));
+    QDir().mkpath(mine);
+    testing_support::ScriptedDialogs dialogs;
+    const QString name = app::exportFileName("搜索", QDateTime(QDate(2026, 12, 11), QTime(15, 30, 5)));
+    EXPECT_EQ(name, "搜索 2026-12-11 153005.xlsx");
+    auto ask = [&] { return app::askExportFile(dialogs, nullptr, name, spreadsheet::NothingAt); };
 
+    EXPECT_EQ(app::exportFolder(), documents);  // by default
+    EXPECT_EQ(ask(), documents + "/" + name);
+    EXPECT_EQ(dialogs.proposedSaves.back(), documents + "/" + name);
+
+    dialogs.saveAnswers = {mine + "/周课表"};  // typed without its extension, in another folder
+    EXPECT_EQ(ask(), mine + "/周课表.xlsx");
+    EXPECT_EQ(app::exportFolder(), mine);  // remembered
+    std::ofstream((mine + "/" + name).toStdString()) << "kept";
+    EXPECT_EQ(ask(), mine + "/搜索 2026-12-11 153005 (2).xlsx");  // proposed there, and free
+    EXPECT_EQ(dialogs.proposedSaves.back(), mine + "/搜索 2026-12-11 153005 (2).xlsx");
+    dialogs.saveAnswers = {mine + "/" + name};  // the user picks the file that is there
+    EXPECT_EQ(ask(), mine + "/搜索 2026-12-11 153005 (2).xlsx");
+
+    dialogs.saveAnswers = {QString()};  // cancelled
+    EXPECT_EQ(ask(), QString());
+    EXPECT_EQ(app::exportFolder(), mine);
+
+    QDir(mine).removeRecursively();  // a remembered folder that has gone: the documents again
+    EXPECT_EQ(app::exportFolder(), documents);
+    dialogs.saveAnswers = {documents + "/a.xlsx"};
+    ask();
+    EXPECT_FALSE(QSettings().contains("exports/folder")) << "the default is not stored";
+    qputenv("HOME", home);
+}
+
+// An export, or a user's file named like one, is never replaced: the writer itself refuses.
+TEST_F(ExportsTest, AnExportNeverWritesOverAFileThatIsThere) {
+    const std::string there = dir.file("搜索.xlsx");
+    std::ofstream(there) << "kept";
     db::Query q(c);
     q.open("SELECT * FROM Cell");
     widgets::DataGrid grid(q);
     grid.setObjectName("dgSearch");
-    EXPECT_THROW(app::writeGridsWorkbook({&grid}, first.toStdString()), spreadsheet::Error);
-    std::ifstream in(first.toStdString());
+    EXPECT_THROW(app::writeGridsWorkbook({&grid}, there, kFacts), spreadsheet::Error);
+    std::ifstream in(there);
     EXPECT_EQ(std::string((std::istreambuf_iterator<char>(in)), {}), "kept");
-    EXPECT_TRUE(app::writeGridsWorkbook({&grid}, second.toStdString()));
+    EXPECT_TRUE(app::writeGridsWorkbook({&grid}, dir.file("搜索 (2).xlsx"), kFacts));
 }
 
 TEST_F(ExportsTest, TimetableTitlesGoIntoTheUsersCopyAndNothingElseChanges) {
@@ -107,9 +177,13 @@ TEST_F(ExportsTest, TimetableTitlesGoIntoTheUsersCopyAndNothingElseChanges) {
     db::Query q(c);
     q.open("SELECT 教室, \"一12D\", \"一12S\", \"一34D\" FROM Cell");
     widgets::DataGrid grid(q);
-    app::writeTimetableTitles(grid, copy.toStdString(), 8);
+    app::writeTimetableTitles(grid, copy.toStdString(), 8, kFacts);
 
     const auto sheet = spreadsheet::XlsxReader(copy.toStdString()).sheet("班级课表");
+    EXPECT_EQ(sheet.value(3, 1), "学期：");  // the template's labels, filled beside
+    EXPECT_EQ(sheet.value(3, 2), "2026-2027-1");
+    EXPECT_EQ(sheet.value(4, 2), "教务处");
+    EXPECT_EQ(sheet.value(5, 2), "2026-12-11");
     EXPECT_EQ(sheet.value(8, 1), "教室");
     EXPECT_EQ(sheet.value(8, 2), "一12");  // the pair 一12D, 一12S
     EXPECT_EQ(sheet.value(8, 3), "一34D");
@@ -123,19 +197,19 @@ TEST_F(ExportsTest, TimetableExportErrorsReachTheCaller) {
     db::Query q(c);
     q.open("SELECT 教室 FROM Cell");
     widgets::DataGrid grid(q);
-    EXPECT_ANY_THROW(app::writeTimetableTitles(grid, dir.file("missing.xlsx"), 8));
+    EXPECT_ANY_THROW(app::writeTimetableTitles(grid, dir.file("missing.xlsx"), 8, kFacts));
     {
         spreadsheet::Workbook other(dir.file("other.xlsx"));
         other.addWorksheet("Sheet1");
         other.save();
     }
-    EXPECT_ANY_THROW(app::writeTimetableTitles(grid, dir.file("other.xlsx"), 8));
+    EXPECT_ANY_THROW(app::writeTimetableTitles(grid, dir.file("other.xlsx"), 8, kFacts));
     EXPECT_ANY_THROW(app::copyTimetableTemplate(QString::fromStdString(dir.file("nowhere")),
                                                 QString::fromStdString(dir.path().string()),
                                                 QDate(2026, 1, 1)));
 }
 
-TEST(MainWindowExportTest, ExportIsSavedInTheDocumentsFolderAndHandedToTheUser) {
+TEST(MainWindowExportTest, ExportIsSavedWhereTheUserChoosesAndHandedToTheUser) {
     testing_support::TempDir dir;
     const QByteArray home = qgetenv("HOME");
     qputenv("HOME", QByteArray::fromStdString(dir.path().string()));
@@ -150,12 +224,24 @@ TEST(MainWindowExportTest, ExportIsSavedInTheDocumentsFolderAndHandedToTheUser) 
     q.open("SELECT 编号, 节时 FROM Period");
     widgets::DataGrid grid(q);
     grid.setObjectName("dgSearch");
+    dialogs.shown.clear();
+    dialogs.saveAnswers = {QString()};  // cancelled: nothing written, nothing said
     main.ExportGridsToWorkbook({&grid});
+    EXPECT_TRUE(dialogs.opened.empty());
+    EXPECT_TRUE(dialogs.messages().empty());
+    EXPECT_TRUE(QDir(main.exportFolder()).entryList(QDir::Files).isEmpty());
+
+    main.ExportGridsToWorkbook({&grid});  // the proposal taken
     ASSERT_EQ(dialogs.opened.size(), 1u);
     const QString path = dialogs.opened[0];
-    EXPECT_TRUE(path.startsWith(main.exportFolder()));
-    EXPECT_TRUE(QFile::exists(path));
+    EXPECT_EQ(QFileInfo(path).absolutePath(), QString::fromStdString(folder + "Documents"));
+    EXPECT_TRUE(QFileInfo(path).fileName().startsWith("课表搜索 "));
     EXPECT_TRUE(dialogs.messages().back().contains(path));  // the user is told where
+    const auto sheet = spreadsheet::XlsxReader(path.toStdString()).sheet("课表搜索");
+    const QString title = QString::fromStdString(sheet.value(1, 1));
+    EXPECT_TRUE(title.startsWith("课表搜索  ")) << title.toStdString();
+    EXPECT_TRUE(title.endsWith(QDate::currentDate().toString(Qt::ISODate))) << title.toStdString();
+    EXPECT_EQ(sheet.value(2, 2), "节时");
     qputenv("HOME", home);
 }
 

@@ -3,6 +3,7 @@
 #include "business/demo_college.h"
 #include "business/placement_engine.h"
 #include "business/room_grid.h"
+#include "db/collation.h"
 #include "db/names.h"
 #include "db/query.h"
 #include "tests/support/temp_dir.h"
@@ -19,7 +20,7 @@ protected:
     // The grid and the crosstab view, cell by cell.
     void expectSameAsView(business::RoomGridRows& grid, const std::string& where, const db::Params& params) {
         db::Query view(c);
-        view.open("SELECT * FROM vcCrcRoom WHERE " + where, params);
+        view.open("SELECT * FROM vcCrcRoom WHERE " + where + " ORDER BY " + db::byName("教室"), params);
         ASSERT_EQ(grid.fieldNames(), view.fieldNames());
         ASSERT_EQ(grid.rowCount(), view.rowCount());
         for (int r = 0; r < view.rowCount(); ++r)

@@ -140,25 +140,27 @@ TEST_F(ViewCommandsTest, ExportWritesTheGridOfTheNamedOnes) {
     ASSERT_EQ(r.exitCode, 0) << r.out;
     EXPECT_EQ(r.out, classes + "\n行数 2\n");
     spreadsheet::XlsxReader book(classes);
-    EXPECT_EQ(book.sheetNames(), std::vector<std::string>{"dgCrcClass"});
+    EXPECT_EQ(book.sheetNames(), std::vector<std::string>{"班级课表"});
     const auto& sheet = book.sheet(1);
-    EXPECT_EQ(sheet.value(1, 4), "班级");
-    EXPECT_EQ(sheet.value(1, 5), "一12D");
-    EXPECT_EQ(sheet.value(2, 4), "24会计1班");
-    EXPECT_EQ(sheet.usedRange()->last.row, 3);
+    EXPECT_TRUE(sheet.value(1, 1).starts_with("班级课表  ")) << sheet.value(1, 1);  // the title row
+    EXPECT_EQ(sheet.value(2, 4), "班级");
+    EXPECT_EQ(sheet.value(2, 5), "一12D");
+    EXPECT_EQ(sheet.value(3, 4), "24会计1班");
+    EXPECT_EQ(sheet.usedRange()->last.row, 4);
+    EXPECT_EQ(sheet.frozenCols, 4);  // the lead columns stay in view
 
     const std::string teachers = dir->file("teachers.xlsx");
     r = cli({"export", demo, "teacher", "孙俊", "--out", teachers});
     ASSERT_EQ(r.exitCode, 0) << r.out;
-    EXPECT_EQ(spreadsheet::XlsxReader(teachers).sheet(1).value(2, 3), "孙俊");
+    EXPECT_EQ(spreadsheet::XlsxReader(teachers).sheet(1).value(3, 3), "孙俊");
 
     const std::string rooms = dir->file("rooms.xlsx");
     r = cli({"export", demo, "room", "一教101", "一教102", "--out", rooms});
     ASSERT_EQ(r.exitCode, 0) << r.out;
     spreadsheet::XlsxReader roomBook(rooms);
-    EXPECT_EQ(roomBook.sheetNames(), std::vector<std::string>{"dgRoomCrc"});
-    EXPECT_EQ(roomBook.sheet(1).value(1, 2), "主用");
-    EXPECT_EQ(roomBook.sheet(1).value(3, 1), "一教102");
+    EXPECT_EQ(roomBook.sheetNames(), std::vector<std::string>{"教室课表"});
+    EXPECT_EQ(roomBook.sheet(1).value(2, 2), "主用");
+    EXPECT_EQ(roomBook.sheet(1).value(4, 1), "一教102");
 
     EXPECT_EQ(cli({"export", demo, "building", "一教", "--out", rooms}).exitCode, 1);
     EXPECT_EQ(cli({"export", demo, "class", "24会计1班"}).exitCode, 1);

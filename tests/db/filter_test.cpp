@@ -156,8 +156,8 @@ TEST(SortOrder, OrdersByKeysInTurn) {
     const std::vector<FilterCase> cases = {
         {"", {1, 2, 3, 4, 5}},
         {"ID DESC", {5, 4, 3, 2, 1}},
-        // Null first, then UTF-8 byte order.
-        {"编号", {4, 1, 3, 5, 2}},
+        // Null first, then as names: letters whatever their case, digits by value.
+        {"编号", {4, 1, 2, 5, 3}},
         {"备注 desc", {4, 2, 5, 3, 1}},
         {" [class name] ASC , id desc ", {3, 5, 4, 1, 2}},
     };

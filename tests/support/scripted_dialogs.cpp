@@ -38,6 +38,16 @@ QString ScriptedDialogs::openFileName(QWidget*, const QString& title, const QStr
     return answer;
 }
 
+QString ScriptedDialogs::saveFileName(QWidget*, const QString& title, const QString& proposed,
+                                      const QString&) {
+    shown.push_back({"save", title, proposed});
+    proposedSaves.push_back(proposed);
+    if (saveAnswers.empty()) return proposed;
+    QString answer = saveAnswers.front();
+    saveAnswers.pop_front();
+    return answer;
+}
+
 std::vector<QString> ScriptedDialogs::messages() const {
     std::vector<QString> texts;
     for (const auto& s : shown)

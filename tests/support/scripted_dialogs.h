@@ -12,7 +12,7 @@ namespace testing_support {
 class ScriptedDialogs : public widgets::DialogService {
 public:
     struct Shown {
-        QString kind;  // "information", "error", "confirm", "input", "open"
+        QString kind;  // "information", "error", "confirm", "input", "open", "save"
         QString title;
         QString text;
     };
@@ -26,11 +26,17 @@ public:
                                      const QString& placeholder) override;
     QString openFileName(QWidget*, const QString& title, const QString& folder,
                          const QString& filter) override;
+    // Answers from `saveAnswers` (empty = cancelled); the proposed file when the queue is
+    // empty. The proposal is kept in `proposedSaves`.
+    QString saveFileName(QWidget*, const QString& title, const QString& proposed,
+                         const QString& filter) override;
     void openWithDesktop(const QString& path) override { opened.push_back(path); }
 
     std::deque<bool> confirmAnswers;
     std::deque<std::optional<QString>> inputAnswers;
     std::deque<QString> fileAnswers;
+    std::deque<QString> saveAnswers;
+    std::vector<QString> proposedSaves;
     std::vector<Shown> shown;
     std::vector<QString> opened;
 

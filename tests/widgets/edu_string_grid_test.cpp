@@ -228,18 +228,18 @@ TEST(EduStringGridSort, KindsDirectionsAndStability) {
          true,
          "cab",
          2},
-        {"texts byte by byte",
+        {"texts as names: digits by value",
          {"10", "9", "", "x", "100", "9"},
          Grid::skText,
          false,
          true,
-         "caebfd",
+         "cbfaed",
          2},
         {"auto: numbers", {"10", "9", "100", "-2.5"}, Grid::skAuto, false, true, "dbac", 2},
-        {"auto: 007 reads back as 7", {"10", "9", "007"}, Grid::skAuto, false, true, "cab", 2},
-        {"case-sensitive", {"b", "B", "a", "A"}, Grid::skText, false, true, "dbca", 2},
-        {"case-insensitive, stable", {"b", "B", "a", "A"}, Grid::skText, false, false, "cdab", 2},
-        {"Chinese in code order", {"二", "一", "三"}, Grid::skText, false, true, "bca", 2},
+        {"auto: 007 is no number, so texts", {"10", "9", "007"}, Grid::skAuto, false, true, "cba", 2},
+        {"case-sensitive", {"B", "a", "A", "b"}, Grid::skText, false, true, "bcda", 2},
+        {"case-insensitive, stable", {"B", "a", "A", "b"}, Grid::skText, false, false, "bcad", 2},
+        {"Chinese in pinyin order", {"二", "一", "三", "张", "李", "王"}, Grid::skText, false, true, "aecfbd", 2},
         {"descending keeps equal rows in order",
          {"1", "2", "1", "2"},
          Grid::skNumber,
@@ -324,7 +324,8 @@ MarkPixels markPixels(Grid& grid, int col, bool ascending, bool leftAligned = tr
 
 TEST(EduStringGridSort, ClickOnATitleSortsByTheColumnsKindWithItsMark) {
     Grid grid;
-    fill(grid, {{"id", "value"}, {"a", "10"}, {"b", "9"}, {"c", "100"}});
+    // As texts 2.5 comes before 2.10 (digits by value), as numbers after.
+    fill(grid, {{"id", "value"}, {"a", "3"}, {"b", "2.5"}, {"c", "2.10"}});
     grid.SetClickSorting(true);
     grid.resize(400, 200);
     grid.show();
@@ -332,7 +333,7 @@ TEST(EduStringGridSort, ClickOnATitleSortsByTheColumnsKindWithItsMark) {
     EXPECT_FALSE(markPixels(grid, 1, true).nearBase);
 
     clickCell(grid, 1, 0);  // code 0: text
-    EXPECT_EQ(columnTexts(grid, 0, 1), QStringList({"a", "c", "b"}));
+    EXPECT_EQ(columnTexts(grid, 0, 1), QStringList({"b", "c", "a"}));
     EXPECT_EQ(grid.SortState(), 2);
     const int width = grid.ColWidths(1);
     EXPECT_EQ(width, grid.fontMetrics().horizontalAdvance("value") +
@@ -344,28 +345,28 @@ TEST(EduStringGridSort, ClickOnATitleSortsByTheColumnsKindWithItsMark) {
     grid.SetColumnFormat(1,
                          5);  // a number column, right-aligned: the mark stays clear of the title
     clickCell(grid, 1, 0, Qt::RightButton);
-    EXPECT_EQ(columnTexts(grid, 0, 1), QStringList({"c", "a", "b"}));
+    EXPECT_EQ(columnTexts(grid, 0, 1), QStringList({"a", "b", "c"}));
     EXPECT_EQ(grid.SortState(), -2);
     mark = markPixels(grid, 1, false, false);
     EXPECT_TRUE(mark.nearBase);
     EXPECT_FALSE(mark.nearApex) << "points down";
 
     clickCell(grid, 1, 0);
-    EXPECT_EQ(columnTexts(grid, 0, 1), QStringList({"b", "a", "c"}));
+    EXPECT_EQ(columnTexts(grid, 0, 1), QStringList({"c", "b", "a"}));
 
     grid.OnClickSort = [](int, int& kind, bool& descending) {
         kind = Grid::skText;
         descending = true;
     };
     clickCell(grid, 1, 0);
-    EXPECT_EQ(columnTexts(grid, 0, 1), QStringList({"b", "c", "a"}));
+    EXPECT_EQ(columnTexts(grid, 0, 1), QStringList({"a", "c", "b"}));
 
     grid.OnClickSort = nullptr;
     clickCell(grid, 1, 2);  // not a title
-    EXPECT_EQ(columnTexts(grid, 0, 1), QStringList({"b", "c", "a"}));
+    EXPECT_EQ(columnTexts(grid, 0, 1), QStringList({"a", "c", "b"}));
     grid.SetClickSorting(false);
     clickCell(grid, 1, 0);
-    EXPECT_EQ(columnTexts(grid, 0, 1), QStringList({"b", "c", "a"}));
+    EXPECT_EQ(columnTexts(grid, 0, 1), QStringList({"a", "c", "b"}));
     EXPECT_EQ(grid.SortState(), -2);
 }
 

@@ -92,8 +92,8 @@ TEST_F(AnalysisTest, LessonListOneRowPerClassCourseAndTeacher) {
     w.bbtnOutPutExcelClick();
     ASSERT_EQ(program.dialogs.opened.size(), 1u);
     spreadsheet::XlsxReader book(program.dialogs.opened[0].toStdString());
-    EXPECT_EQ(book.sheetNames(), std::vector<std::string>{"dgCrcTemp"});
-    EXPECT_EQ(static_cast<int>(book.sheet(1).rows().size()), combinations + 1);
+    EXPECT_EQ(book.sheetNames(), std::vector<std::string>{"课表分析"});
+    EXPECT_EQ(static_cast<int>(book.sheet(1).rows().size()), combinations + 2);  // two title rows
     qputenv("HOME", home);
 
     width.setCurrentText("10");

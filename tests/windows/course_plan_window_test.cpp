@@ -259,7 +259,7 @@ TEST_F(CoursePlanWindowTest, GradeAndMajorNarrowEachOtherAndListTheClasses) {
     db().execute("INSERT INTO Class (班号, 班级, 班级全称, 年级, 专业) VALUES ('2709011', '27园林1班', "
                  "'2027级园林技术1班', '27', '园林技术')");
     type(w, "cbbGrade", "25");
-    EXPECT_EQ(items(combo(w, "cbbMajor")), column("SELECT DISTINCT 专业 FROM vClass WHERE 年级 = '25'"));
+    EXPECT_EQ(items(combo(w, "cbbMajor")), column("SELECT DISTINCT 专业 FROM vClass WHERE 年级 = '25' ORDER BY 专业 COLLATE PINYIN"));
     EXPECT_TRUE(child<QListWidget>(w, "lstClass").count() == 0);
     type(w, "cbbMajor", "园林技术");
     EXPECT_EQ(items(combo(w, "cbbGrade")), QStringList{"27"});
@@ -277,7 +277,7 @@ TEST_F(CoursePlanWindowTest, GradeAndMajorNarrowEachOtherAndListTheClasses) {
     EXPECT_EQ(classes, column("SELECT 班级全称 FROM vClass WHERE 年级 = '24' AND 专业 = '软件技术'"));
     EXPECT_FALSE(classes.isEmpty());
     type(w, "cbbGrade", "");  // no grade: the majors of every grade
-    EXPECT_EQ(items(combo(w, "cbbMajor")), column("SELECT DISTINCT 专业 FROM vClass"));
+    EXPECT_EQ(items(combo(w, "cbbMajor")), column("SELECT DISTINCT 专业 FROM vClass ORDER BY 专业 COLLATE PINYIN"));
     EXPECT_EQ(child<QListWidget>(w, "lstClass").count(), 0);
 }
 
@@ -391,9 +391,11 @@ TEST_F(CoursePlanWindowTest, ReportHoldsTheLinesFromTheCurrentRow) {
     EXPECT_TRUE(program.dialogs.opened.empty());
     EXPECT_FALSE(QFile::exists(path));
     click(w, "bbtnOutPutExcel");
-    ASSERT_EQ(program.dialogs.shown.size(), 3u);
+    ASSERT_EQ(program.dialogs.shown.size(), 4u);
     EXPECT_EQ(program.dialogs.shown[0].text, "要导出所显示的开课信息列表到\"" + path + "\"吗? ");
-    EXPECT_EQ(program.dialogs.shown[2].text, path + " 导出成功！");
+    EXPECT_EQ(program.dialogs.shown[2].kind, "save");  // where, proposed in the export folder
+    EXPECT_EQ(program.dialogs.shown[2].text, path);
+    EXPECT_EQ(program.dialogs.shown[3].text, path + " 导出成功！");
     ASSERT_EQ(program.dialogs.opened, std::vector<QString>{path});
     EXPECT_EQ(w.planRows().rowNumber(), 2);
 

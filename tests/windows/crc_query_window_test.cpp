@@ -175,8 +175,8 @@ TEST_F(CrcQueryTest, BothExports) {
     w.bbtnOutCrcClick();  // no question first
     ASSERT_EQ(program.dialogs.opened.size(), 1u);
     const QString file = w.weekTableFileName();
-    EXPECT_TRUE(file.endsWith("课表" + QDate::currentDate().toString(Qt::ISODate) + ".xlsx"));
-    EXPECT_EQ(program.dialogs.opened[0], file.left(file.size() - 5) + "1.xlsx");
+    EXPECT_EQ(file, "课表" + QDate::currentDate().toString(Qt::ISODate) + ".xlsx");
+    EXPECT_EQ(program.dialogs.opened[0], program.main->exportFolder() + "/" + file.chopped(5) + "1.xlsx");
     spreadsheet::XlsxReader book(program.dialogs.opened[0].toStdString());
     EXPECT_EQ(book.sheetNames(), std::vector<std::string>{"输出课表1"});
     EXPECT_EQ(book.sheet(1).value(1, 1), "午别");
@@ -186,8 +186,8 @@ TEST_F(CrcQueryTest, BothExports) {
     w.bbtnOutExcelClick();
     ASSERT_EQ(program.dialogs.opened.size(), 2u);
     spreadsheet::XlsxReader list(program.dialogs.opened[1].toStdString());
-    EXPECT_EQ(list.sheet(1).value(1, 1), "节时");
-    EXPECT_EQ(static_cast<int>(list.sheet(1).rows().size()), rows(w) + 1);
+    EXPECT_EQ(list.sheet(1).value(2, 1), "节时");  // below the title row
+    EXPECT_EQ(static_cast<int>(list.sheet(1).rows().size()), rows(w) + 2);
     qputenv("HOME", home);
 }
 
@@ -205,7 +205,7 @@ TEST_F(CrcQueryTest, TheDaysSecondWeekTableIsSavedBesideTheFirst) {
 
     w.bbtnOutCrcClick();
     ASSERT_EQ(program.dialogs.opened.size(), 2u);
-    const QString stem = w.weekTableFileName().chopped(5);
+    const QString stem = program.main->exportFolder() + "/" + w.weekTableFileName().chopped(5);
     EXPECT_EQ(first.toStdString(), (stem + "1.xlsx").toStdString());
     EXPECT_EQ(program.dialogs.opened[1].toStdString(), (stem + " (2)1.xlsx").toStdString());
     EXPECT_EQ(spreadsheet::XlsxReader(program.dialogs.opened[1].toStdString()).sheet(1).value(1, 1),

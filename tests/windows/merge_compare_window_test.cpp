@@ -260,7 +260,7 @@ TEST_F(MergeCompareWindowTest, ExportsTheUnequalRowsAndRefusesAViewWithoutKey) {
     window->bbtnOutPutUnEqualClick();
     ASSERT_EQ(program.dialogs.opened.size(), 1u);
     const auto sheet = spreadsheet::XlsxReader(program.dialogs.opened[0].toStdString()).sheet(1);
-    EXPECT_EQ(sheet.rows().size(), 4u) << "the titles and three rows that differ";
+    EXPECT_EQ(sheet.rows().size(), 5u) << "the title, the column titles and three rows that differ";
     EXPECT_EQ(window->compareTable().filterText(), "Comp = '='") << "the filter as it was";
     EXPECT_EQ(window->compareTable().rowCount(), 75);
     qputenv("HOME", home);

@@ -399,9 +399,9 @@ TEST_F(RoomTimetableTest, ExportsWhatTheGridShowsAndTheTimetableTitles) {
     w.bbtnOutExcelClick();
     ASSERT_EQ(program.dialogs.opened.size(), 1u);
     const auto grid = spreadsheet::XlsxReader(program.dialogs.opened[0].toStdString()).sheet(1);
-    EXPECT_EQ(grid.value(1, 1), "教室");
-    EXPECT_EQ(grid.value(1, 2), "主用");
-    EXPECT_EQ(static_cast<int>(grid.rows().size()), w.grid().rowSet().rowCount() + 1);
+    EXPECT_EQ(grid.value(2, 1), "教室");  // below the title row
+    EXPECT_EQ(grid.value(2, 2), "主用");
+    EXPECT_EQ(static_cast<int>(grid.rows().size()), w.grid().rowSet().rowCount() + 2);
 
     // No template beside the program: the user is told, nothing is opened.
     program.dialogs.shown.clear();

@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <set>
 
+#include "db/collation.h"
 #include "db/transaction.h"
 #include "tests/windows/demo_program.h"
 #include "widgets/data_grid.h"
@@ -889,7 +890,8 @@ TEST_F(TaskSettingTeachersTest, DepartmentFilterAndSortSurviveARefresh) {
     const std::string current = currentTask();
     const auto column = [&] { return crcRows().columnTexts(course); };
     const auto sorted = column();
-    ASSERT_TRUE(std::is_sorted(sorted.rbegin(), sorted.rend()));
+    const auto after = [](const std::string& a, const std::string& b) { return db::compareNames(a, b) > 0; };
+    ASSERT_TRUE(std::is_sorted(sorted.begin(), sorted.end(), after));
 
     child<QPushButton>("bbtnRefreshCrcTask").click();
     EXPECT_EQ(crcRows().rowCount(), inDept);

@@ -173,9 +173,9 @@ TEST_F(TimetableChoiceTest, WidthsLockedColumnsSortStatusAndExport) {
     w.bbtnOutputExcelClick();
     ASSERT_EQ(program.dialogs.opened.size(), 1u);
     spreadsheet::XlsxReader book(program.dialogs.opened[0].toStdString());
-    EXPECT_EQ(book.sheetNames(), std::vector<std::string>{"dgCrcClass"});
-    EXPECT_EQ(book.sheet(1).value(1, 4), "▼班级");
-    EXPECT_EQ(book.sheet(1).value(2, 4), "24数控1班");
+    EXPECT_EQ(book.sheetNames(), std::vector<std::string>{"班级课表"});
+    EXPECT_EQ(book.sheet(1).value(2, 4), "▼班级");
+    EXPECT_EQ(book.sheet(1).value(3, 4), "24数控1班");
     qputenv("HOME", home);
 }
 

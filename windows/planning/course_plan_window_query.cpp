@@ -219,11 +219,13 @@ void TfrmPreCrcPlanTask::btnOutputExcelClick() {
     try {
         const std::string name = business::CoursePlanReportFileName(
             planRows_, QDate::currentDate().toString(Qt::ISODate).toStdString());
-        path = QString::fromStdString(spreadsheet::FreeFileName(
+        const QString proposed = QString::fromStdString(spreadsheet::FreeFileName(
             QDir(workspace_.exportFolder()).filePath(QString::fromStdString(name)).toStdString()));
         if (!dialogs.confirm(this, widgets::kMessageTitle,
-                             QStringLiteral("要导出所显示的开课信息列表到\"") + path + QStringLiteral("\"吗? ")))
+                             QStringLiteral("要导出所显示的开课信息列表到\"") + proposed + QStringLiteral("\"吗? ")))
             return;
+        path = workspace_.askExportFile(this, QString::fromStdString(name), spreadsheet::NothingAt);
+        if (path.isEmpty()) return;
         widgets::BusyCursor busy;
         business::WriteCoursePlanReport(workspace_.connection(), planRows_, firstRow, path.toStdString());
     } catch (const std::exception& e) {

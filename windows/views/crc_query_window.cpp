@@ -191,18 +191,17 @@ void TfrmCrcQuery::BuildWeekTable(const business::TSearchChoice& choice) {
 void TfrmCrcQuery::bbtnOutExcelClick() { AskAndExportGrids(workspace_, this, {dgSearch}); }
 
 QString TfrmCrcQuery::weekTableFileName() const {
-    return QDir(workspace_.exportFolder()).filePath(QStringLiteral("课表") + QDate::currentDate().toString(Qt::ISODate) +
-                                                    ".xlsx");
+    return QStringLiteral("课表") + QDate::currentDate().toString(Qt::ISODate) + ".xlsx";
 }
 
-// No question first; the books open on the desktop. A book that cannot be written is told.
-// The day's second export goes beside the first, under the next free name.
+// No question first, only where to save; the books open on the desktop. A book that cannot
+// be written is told. The day's second export goes beside the first, under the next free name.
 void TfrmCrcQuery::bbtnOutCrcClick() {
     const auto bookFree = [](const std::string& name) {  // the week table fills one book
         return spreadsheet::NothingAt(spreadsheet::NumberedBookName(name, 1));
     };
-    const QString file = QString::fromStdString(
-        spreadsheet::FreeFileName(weekTableFileName().toStdString(), bookFree));
+    const QString file = workspace_.askExportFile(this, weekTableFileName(), bookFree);
+    if (file.isEmpty()) return;
     if (!widgets::ExportStringGridToWorkbooks(*edusgCrc, QStringLiteral("输出课表"), file, true, &workspace_.dialogs()))
         workspace_.dialogs().error(this, widgets::kMessageTitle, QStringLiteral("课表无法写入：") + file);
 }

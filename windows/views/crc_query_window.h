@@ -42,8 +42,8 @@ public:
     void setChoice(int index);  // as a click on the radio group
     widgets::DataGrid& grid() { return *dgSearch; }
     widgets::TEduStringGrid& weekTable() { return *edusgCrc; }
-    // The week table's workbook: "课表<yyyy-MM-dd>.xlsx" in the export folder (the books
-    // are numbered before the extension).
+    // The name the week table's workbook is proposed under: "课表<yyyy-MM-dd>.xlsx" (the
+    // books are numbered before the extension).
     QString weekTableFileName() const;
 
 protected:

@@ -1,0 +1,13 @@
+#pragma once
+// How a sheet prints, as the writer sets it and the reader finds it.
+namespace spreadsheet {
+
+struct PageSetup {
+    bool landscape = false;
+    int pagesWide = 0;  // fitted to this many pages across; 0: printed at its size
+    int pagesTall = 0;  // and down, when fitted; 0: as many as it takes
+    int titleRows = 0;  // the first rows, printed again on every page
+    bool operator==(const PageSetup&) const = default;
+};
+
+}  // namespace spreadsheet
