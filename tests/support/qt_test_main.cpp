@@ -36,9 +36,6 @@ int main(int argc, char** argv) {
     config.close();
     qputenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + screen).toUtf8());
     app::TApplication application(argc, argv);
-    // The user's settings of a test run stay in a folder of its own, never the user's.
-    QTemporaryDir settings;
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings.path());
     application.setFont(QFont(QStringLiteral("WenQuanYi Zen Hei"), 10));
     defaultOutput = qInstallMessageHandler(failOnCritical);
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings.path());
