@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "business/gbk.h"
+#include "business/college_timetable.h"
 #include "db/schema.h"
 
 namespace business {
@@ -13,13 +13,10 @@ const std::array<std::string, 7> kDays = {"一", "二", "三", "四", "五", "�
 
 // Column and row of a period name; false when it names no day and lesson.
 bool placeOf(const std::string& name, int& col, int& row, char& half) {
-    const auto day = std::find(kDays.begin(), kDays.end(), firstCharacter(name));
-    const std::string third = gbkDropLeft(name, 2);
-    if (day == kDays.end() || third.empty() || third[0] < '0' || third[0] > '9') return false;
+    int day = 0;
+    if (!PeriodPlace(name, day, row)) return false;
     half = name.back();
-    if (half != 'D' && half != 'S') return false;
-    col = static_cast<int>(day - kDays.begin()) + TWeekTable::kFixedCols;
-    row = (third[0] - '0') + (half == 'S' ? 1 : 0);
+    col = day + TWeekTable::kFixedCols;
     return row >= 1;  // row 0 holds the titles
 }
 
