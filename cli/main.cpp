@@ -78,6 +78,9 @@ constexpr Command kCommands[] = {
     {"week", "week FILE teacher|class|room|group VALUE --out OUT.xlsx\n"
              "                                       the search's week table, saved as OUT1.xlsx",
      cli::weekCommand},
+    {"publish", "publish FILE --pdf OUT.pdf --classes|--teachers|--rooms NAME...|--all\n"
+                "                                       one A4 landscape page per week timetable, as a PDF",
+     cli::publishCommand},
 };
 
 // The options a command takes are the ones its usage names.
