@@ -1,5 +1,6 @@
 #include "business/timetable_sheet.h"
 
+#include <filesystem>
 #include <map>
 #include <utility>
 
@@ -48,6 +49,8 @@ TTimetableSheet sheetOf(TSheetKind kind, const std::string& name, std::vector<TS
 }
 
 }  // namespace
+
+std::string CollegeName(const std::string& filePath) { return std::filesystem::path(filePath).stem().string(); }
 
 const char* SheetCaption(TSheetKind kind) {
     switch (kind) {

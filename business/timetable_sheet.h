@@ -27,6 +27,9 @@ struct TTimetableSheet {
     std::vector<TSheetLesson> lessons;  // those of `table`; lessons it skipped are not here
 };
 
+// The file holds no college name: the title names the college by the file's name.
+std::string CollegeName(const std::string& filePath);
+
 // "班级", "教师", "教室": the search choice of a kind.
 const char* SheetCaption(TSheetKind kind);
 

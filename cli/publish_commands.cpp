@@ -12,6 +12,7 @@
 #include "business/working_context.h"
 #include "cli/commands.h"
 #include "cli/options.h"
+#include "spreadsheet/output_path.h"
 #include "widgets/timetable_pages.h"
 
 namespace cli {
@@ -31,9 +32,6 @@ std::string currentTerm(db::Connection& connection) {
     term.LoadCurrentTerm();
     return term.FTermCode;
 }
-
-// The file holds no college name: its file name stands for it.
-std::string collegeOf(const std::string& path) { return std::filesystem::path(path).stem().string(); }
 
 std::vector<business::TTimetableSheet> chosenSheets(db::Connection& connection, const Options& options,
                                                     const std::string& college) {
@@ -70,9 +68,10 @@ int publishCommand(const Args& args) {
     if (args.empty()) throw UsageError{"publish takes a file"};
     const Options options(args, {"--classes", "--teachers", "--rooms", "--all"});
     if (!options.has("--pdf")) throw UsageError{"give --pdf OUT.pdf"};
+    spreadsheet::RequireNothingAt(options.value("--pdf"));  // no export writes over a file
     db::Connection connection;
     openFileToRead(connection, args[0]);
-    const auto sheets = chosenSheets(connection, options, collegeOf(args[0]));
+    const auto sheets = chosenSheets(connection, options, business::CollegeName(args[0]));
     const std::string out = options.value("--pdf");
     // Written beside and renamed when complete, so a stopped run leaves no half file.
     const std::string part = out + ".part";

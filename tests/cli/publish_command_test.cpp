@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "tests/cli/cli_run.h"
@@ -71,6 +72,10 @@ TEST_F(PublishCommandTest, AnUnknownNameOrNoChoiceWritesNothing) {
         EXPECT_EQ(cli(args).exitCode, 1);
         EXPECT_FALSE(std::filesystem::exists(out));
     }
+    // Nor over a file that is there.
+    { std::ofstream(out) << "mine"; }
+    EXPECT_EQ(cli({"publish", demo, "--pdf", out, "--rooms", "--all"}).exitCode, 1);
+    EXPECT_EQ(testing_support::fileBytes(out), "mine");
 }
 
 }  // namespace
