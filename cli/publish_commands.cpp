@@ -9,6 +9,7 @@
 #include <stdexcept>
 
 #include "business/timetable_sheet.h"
+#include "business/timetable_site.h"
 #include "business/working_context.h"
 #include "cli/commands.h"
 #include "cli/options.h"
@@ -62,12 +63,28 @@ int withGuiApplication(const std::function<int()>& run) {
     return run();
 }
 
+std::string today() { return QDate::currentDate().toString(Qt::ISODate).toStdString(); }
+
+int publishSite(const std::string& file, const Options& options) {
+    if (!options.positional.empty() || options.has("--all") || options.has("--classes") || options.has("--teachers") ||
+        options.has("--rooms"))
+        throw UsageError{"--html publishes every timetable: name none"};
+    db::Connection connection;
+    openFileToRead(connection, file);
+    const std::string folder = options.value("--html");
+    const int pages = business::WriteTimetableSite(connection, folder, business::CollegeName(file),
+                                                   currentTerm(connection), today());
+    std::cout << folder << '\n' << pages << " 页" << '\n';
+    return 0;
+}
+
 }  // namespace
 
 int publishCommand(const Args& args) {
     if (args.empty()) throw UsageError{"publish takes a file"};
     const Options options(args, {"--classes", "--teachers", "--rooms", "--all"});
-    if (!options.has("--pdf")) throw UsageError{"give --pdf OUT.pdf"};
+    if (options.has("--pdf") == options.has("--html")) throw UsageError{"give --pdf OUT.pdf or --html FOLDER"};
+    if (options.has("--html")) return publishSite(args[0], options);
     spreadsheet::RequireNothingAt(options.value("--pdf"));  // no export writes over a file
     db::Connection connection;
     openFileToRead(connection, args[0]);
@@ -76,8 +93,7 @@ int publishCommand(const Args& args) {
     // Written beside and renamed when complete, so a stopped run leaves no half file.
     const std::string part = out + ".part";
     return withGuiApplication([&] {
-        const QString printedOn = QDate::currentDate().toString(Qt::ISODate);
-        if (!widgets::WriteTimetablePdf(QString::fromStdString(part), sheets, printedOn))
+        if (!widgets::WriteTimetablePdf(QString::fromStdString(part), sheets, QString::fromStdString(today())))
             throw std::runtime_error("无法写入：" + out);
         std::filesystem::rename(part, out);
         std::cout << out << '\n' << sheets.size() << " 页" << '\n';

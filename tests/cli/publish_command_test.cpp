@@ -78,4 +78,18 @@ TEST_F(PublishCommandTest, AnUnknownNameOrNoChoiceWritesNothing) {
     EXPECT_EQ(testing_support::fileBytes(out), "mine");
 }
 
+TEST_F(PublishCommandTest, TheSiteOfEveryTimetable) {
+    const std::string site = dir->file("site");
+    const auto names = queryLines("SELECT DISTINCT 班级 FROM vCrc UNION ALL SELECT DISTINCT 主讲教师 FROM vCrc "
+                                  "UNION ALL SELECT DISTINCT 教室 FROM vCrc");
+    for (int run = 0; run < 2; ++run) {
+        const auto result = cli({"publish", demo, "--html", site});
+        ASSERT_EQ(result.exitCode, 0) << result.out;
+        EXPECT_NE(result.out.find(std::to_string(names.size()) + " 页"), std::string::npos) << result.out;
+    }
+    EXPECT_TRUE(std::filesystem::exists(site + "/index.html"));
+    EXPECT_EQ(cli({"publish", demo, "--html", site, "--classes", "--all"}).exitCode, 1);
+    EXPECT_EQ(cli({"publish", demo, "--html", site, "--pdf", dir->file("both.pdf")}).exitCode, 1);
+}
+
 }  // namespace
