@@ -2,10 +2,13 @@
 // timetable the window shows, never over a file.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFileInfo>
+#include <QPrintPreviewWidget>
 #include <QPushButton>
+#include <QTimer>
 #include <cstdio>
 
 #include "tests/windows/demo_program.h"
@@ -99,6 +102,28 @@ TEST_F(TimetablePrintTest, TheSearchedTeacherClassOrRoom) {
         }
     }
     EXPECT_EQ(program.dialogs.messages().back(), "只有教师、班级和教室的课表可以打印");
+}
+
+TEST_F(TimetablePrintTest, PrintShowsOnePreviewPagePerTickedTeacher) {
+    auto& teachers = program.open<windows::views::TfrmCrcTeacher>("frmCrcTeacher");
+    DemoProgram::child<QCheckBox>(teachers, "ckbSelectAll").click();
+    int previewPages = -1;
+    QString title;
+    QTimer::singleShot(0, [&] {
+        QWidget* dialog = QApplication::activeModalWidget();
+        if (!dialog) return;
+        title = dialog->windowTitle();
+        if (auto* preview = dialog->findChild<QPrintPreviewWidget*>()) {
+            preview->updatePreview();
+            previewPages = preview->pageCount();
+        }
+        dialog->resize(1100, 800);
+        DemoProgram::saveScreenshot(*dialog, "print_preview.png");
+        dialog->close();
+    });
+    DemoProgram::child<QPushButton>(teachers, "bbtnPrintTimetable").click();
+    EXPECT_EQ(title, "打印预览");
+    EXPECT_EQ(previewPages, static_cast<int>(teachers.lastSelection().size()));
 }
 
 }  // namespace
