@@ -8,6 +8,7 @@
 #include <QPrinter>
 #include <QPushButton>
 
+#include "business/timetable_site.h"
 #include "widgets/dialog_service.h"
 #include "widgets/timetable_pages.h"
 
@@ -65,6 +66,27 @@ void AddTimetablePrintButtons(QBoxLayout& bar, QWidget& window, DialogService& d
                      [run, &window] { run([&window](const auto& s) { preview(window, s); }); });
     QObject::connect(pdf, &QPushButton::clicked, &window,
                      [run, &window, &dialogs] { run([&](const auto& s) { exportPdf(window, dialogs, s); }); });
+}
+
+void AddTimetableSiteButton(QBoxLayout& bar, QWidget& window, DialogService& dialogs, db::Connection& connection,
+                            std::function<std::string()> term) {
+    auto* site = new QPushButton(QStringLiteral("导出网页"), &window);
+    site->setObjectName("bbtnExportSite");
+    bar.addWidget(site);
+    QObject::connect(site, &QPushButton::clicked, &window, [&window, &dialogs, &connection, term] {
+        const QString folder = dialogs.saveFileName(&window, QStringLiteral("导出网页（文件夹）"),
+                                                    QDir::home().filePath(QStringLiteral("课表网站")), QString());
+        if (folder.isEmpty()) return;
+        try {
+            BusyCursor busy;
+            business::WriteTimetableSite(connection, folder.toStdString(), business::CollegeName(connection.path()),
+                                         term(), today().toStdString());
+        } catch (const std::exception& e) {
+            dialogs.error(&window, kMessageTitle, QString::fromUtf8(e.what()));
+            return;
+        }
+        dialogs.openWithDesktop(QDir(folder).filePath(QStringLiteral("index.html")));
+    });
 }
 
 }  // namespace widgets

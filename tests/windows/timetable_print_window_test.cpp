@@ -5,6 +5,8 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QPrintPreviewWidget>
 #include <QPushButton>
@@ -102,6 +104,30 @@ TEST_F(TimetablePrintTest, TheSearchedTeacherClassOrRoom) {
         }
     }
     EXPECT_EQ(program.dialogs.messages().back(), "只有教师、班级和教室的课表可以打印");
+}
+
+TEST_F(TimetablePrintTest, TheSiteOfEveryTimetableFromEachWindow) {
+    const char* windowNames[] = {"frmClassCrc", "frmCrcTeacher", "frmRoomCrc", "frmCrcQuery"};
+    const QString site = QString::fromStdString(program.folder()) + "site";
+    for (const char* name : windowNames) {
+        QWidget& w = program.open<QWidget>(name);
+        program.dialogs.saveAnswers.push_back(site);
+        DemoProgram::child<QPushButton>(w, "bbtnExportSite").click();
+        ASSERT_FALSE(program.dialogs.opened.empty()) << name;
+        EXPECT_EQ(program.dialogs.opened.back(), site + "/index.html") << name;
+        EXPECT_TRUE(QFileInfo::exists(site + "/index.html"));
+    }
+    // A folder of something else is told, not replaced.
+    const QString other = QString::fromStdString(program.folder()) + "other";
+    QDir().mkpath(other);
+    QFile note(other + "/note.txt");
+    ASSERT_TRUE(note.open(QIODevice::WriteOnly));
+    note.close();
+    auto& search = program.open<windows::views::TfrmCrcQuery>("frmCrcQuery");
+    program.dialogs.saveAnswers.push_back(other);
+    DemoProgram::child<QPushButton>(search, "bbtnExportSite").click();
+    EXPECT_TRUE(program.dialogs.messages().back().startsWith("文件夹已存在"));
+    EXPECT_FALSE(QFileInfo::exists(other + "/index.html"));
 }
 
 TEST_F(TimetablePrintTest, PrintShowsOnePreviewPagePerTickedTeacher) {

@@ -150,6 +150,8 @@ void TfrmRoomCrc::buildControls() {
         for (int r = 0; rows.isActive() && r < rows.rowCount(); ++r) rooms.push_back(db::toText(rows.valueAt(r, 0)));
         return TimetableSheets(workspace_, business::TSheetKind::Room, rooms);
     });
+    widgets::AddTimetableSiteButton(*looks, *this, workspace_.dialogs(), workspace_.connection(),
+                                    [this] { return workspace_.currentTerm().FTermCode; });
     looks->addStretch();
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(4, 4, 4, 0);

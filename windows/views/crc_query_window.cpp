@@ -104,6 +104,8 @@ void TfrmCrcQuery::buildControls() {
     search->addWidget(bbtnOutExcel);
     search->addWidget(bbtnOutCrc);
     widgets::AddTimetablePrintButtons(*search, *this, workspace_.dialogs(), [this] { return shownSheet(); });
+    widgets::AddTimetableSiteButton(*search, *this, workspace_.dialogs(), workspace_.connection(),
+                                    [this] { return workspace_.currentTerm().FTermCode; });
     search->addSpacing(8);
     search->addWidget(lblRecCount);
     search->addStretch();

@@ -84,6 +84,8 @@ void TimetableChoiceWindow::buildControls(const Setup& setup, db::RowSet& rows) 
     toolBar_->addWidget(bbtnOutputExcel);
     toolBar_->addWidget(bbtnRefresh);
     widgets::AddTimetablePrintButtons(*toolBar_, *this, workspace_.dialogs(), [this] { return tickedSheets(); });
+    widgets::AddTimetableSiteButton(*toolBar_, *this, workspace_.dialogs(), workspace_.connection(),
+                                    [this] { return workspace_.currentTerm().FTermCode; });
     toolBar_->addStretch();
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(4, 4, 4, 0);
