@@ -1,8 +1,9 @@
 #include "business/week_table.h"
 
 #include <algorithm>
+#include <utility>
 
-#include "business/gbk.h"
+#include "business/college_timetable.h"
 #include "db/schema.h"
 
 namespace business {
@@ -13,13 +14,10 @@ const std::array<std::string, 7> kDays = {"一", "二", "三", "四", "五", "�
 
 // Column and row of a period name; false when it names no day and lesson.
 bool placeOf(const std::string& name, int& col, int& row, char& half) {
-    const auto day = std::find(kDays.begin(), kDays.end(), firstCharacter(name));
-    const std::string third = gbkDropLeft(name, 2);
-    if (day == kDays.end() || third.empty() || third[0] < '0' || third[0] > '9') return false;
+    int day = 0;
+    if (!PeriodPlace(name, day, row)) return false;
     half = name.back();
-    if (half != 'D' && half != 'S') return false;
-    col = static_cast<int>(day - kDays.begin()) + TWeekTable::kFixedCols;
-    row = (third[0] - '0') + (half == 'S' ? 1 : 0);
+    col = day + TWeekTable::kFixedCols;
     return row >= 1;  // row 0 holds the titles
 }
 
@@ -39,8 +37,9 @@ public:
         if (found != blocks.end()) blocks.erase(found);
     }
 
-    void place(const TSearchRow& lesson) {
-        const std::string name = db::schema::trimmedPeriodName(lesson.FPeriod);
+    // The text of every lesson of one period.
+    void place(const std::string& period, const std::string& text) {
+        const std::string name = db::schema::trimmedPeriodName(period);
         int col = 0, row = 0;
         char half = 0;
         if (!placeOf(name, col, row, half)) {
@@ -48,7 +47,6 @@ public:
             if (std::find(skipped.begin(), skipped.end(), name) == skipped.end()) skipped.push_back(name);
             return;
         }
-        const std::string text = WeekTableText(lesson);
         std::string& cell = table_.cells[row][col];
         // A run goes on only from the period just below in the same day: equal lessons of
         // another day, or further down the day, are lessons of their own.
@@ -103,7 +101,16 @@ TWeekTable BuildWeekTable(const std::vector<TSearchRow>& rows) {
         table.blocks.push_back({0, h.top, h.bottom});
     }
     Walk walk(table);
-    for (auto it = rows.rbegin(); it != rows.rend(); ++it) walk.place(*it);
+    // Lessons sharing a period (a class split over two rooms) show together, none dropped;
+    // the search's order keeps them next to each other.
+    std::vector<std::pair<std::string, std::string>> periods;  // name, text
+    for (const auto& row : rows) {
+        if (!periods.empty() && periods.back().first == row.FPeriod)
+            periods.back().second += "；" + WeekTableText(row);
+        else
+            periods.emplace_back(row.FPeriod, WeekTableText(row));
+    }
+    for (auto it = periods.rbegin(); it != periods.rend(); ++it) walk.place(it->first, it->second);
     for (int r = 1; r < TWeekTable::kRows; ++r) table.cells[r][1] = std::to_string(r);
     return table;
 }

@@ -41,7 +41,8 @@ struct TWeekTable {
 // GBK byte, plus one for a name ending "S" rather than "D"; a name that breaks one of
 // these rules is skipped and listed in `skipped`. Equal lessons in neighbouring periods of
 // one day show once, merged over two, three or four rows ("三节连上" in a "90" period over
-// three); a single period shows with "(D)" or "(S)".
+// three); a single period shows with "(D)" or "(S)". Lessons sharing a period show in one
+// cell, joined with "；".
 TWeekTable BuildWeekTable(const std::vector<TSearchRow>& rows);
 
 // The text a lesson shows: course, a line break, group, teacher, room and remark.

@@ -28,6 +28,7 @@ int importPlansCommand(const Args& args);
 int upgradeCommand(const Args& args);
 int exportCommand(const Args& args);
 int weekCommand(const Args& args);
+int publishCommand(const Args& args);
 int wishCommand(const Args& args);
 
 // Thrown for a command line that does not fit the command; the dispatcher shows its usage.

@@ -78,6 +78,11 @@ constexpr Command kCommands[] = {
     {"week", "week FILE teacher|class|room|group VALUE --out OUT.xlsx\n"
              "                                       the search's week table, saved as OUT1.xlsx",
      cli::weekCommand},
+    {"publish", "publish FILE --pdf OUT.pdf --classes|--teachers|--rooms NAME...|--all\n"
+                "                                       one A4 landscape page per week timetable, as a PDF\n"
+                "       publish FILE --html FOLDER     a web site of every class's, teacher's and room's week,\n"
+                "                                       replacing the site a former run wrote there",
+     cli::publishCommand},
 };
 
 // The options a command takes are the ones its usage names.

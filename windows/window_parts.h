@@ -1,11 +1,13 @@
 #pragma once
 // Small pieces every window is built with: named controls, status panes and the grid
-// export that asks first.
+// export that asks first, the week layouts to print.
 #include <QLabel>
 #include <QStatusBar>
 #include <exception>
 #include <vector>
 
+#include "business/timetable_sheet.h"
+#include "business/working_context.h"
 #include "windows/workspace.h"
 
 namespace windows {
@@ -34,6 +36,14 @@ inline void AskAndExportGrids(Workspace& workspace, QWidget* parent, const std::
     } catch (const std::exception& e) {
         workspace.dialogs().error(parent, widgets::kMessageTitle, QString::fromUtf8(e.what()));
     }
+}
+
+// The week layouts of the names, titled with the open file and the current term.
+inline std::vector<business::TTimetableSheet> TimetableSheets(Workspace& workspace, business::TSheetKind kind,
+                                                              const std::vector<std::string>& names) {
+    db::Connection& connection = workspace.connection();
+    return business::BuildTimetableSheets(connection, kind, names, business::CollegeName(connection.path()),
+                                          workspace.currentTerm().FTermCode);
 }
 
 }  // namespace windows

@@ -50,6 +50,21 @@ TEST(WeekTable, EqualNeighbouringPeriodsMergeWithoutTheSuffix) {
     EXPECT_EQ(lessonBlocks(t), (std::vector<Block>{{2, 6, 7}, {2, 1, 2}}));
 }
 
+TEST(WeekTable, TwoLessonsInOnePeriodBothShow) {
+    // A class split in two groups, taught in two rooms at once: neither is dropped.
+    const TSearchRow other{"一12D", "一教102", "25软件1班", "英语", false, "李娜", ""};
+    const std::string both = java + "；英语 \n25软件1班 李娜 一教102 ";
+    const TWeekTable t = business::BuildWeekTable({lesson("一12D"), other, lesson("一12S")});
+    EXPECT_EQ(t.cells[1][2], both + "(D)");
+    EXPECT_EQ(t.cells[2][2], java + "(S)") << "no run of unequal periods";
+    EXPECT_TRUE(lessonBlocks(t).empty());
+    // The same pair in the next period too: one run.
+    const TSearchRow otherNext{"一12S", "一教102", "25软件1班", "英语", false, "李娜", ""};
+    const TWeekTable run = business::BuildWeekTable({lesson("一12D"), other, lesson("一12S"), otherNext});
+    EXPECT_EQ(run.cells[1][2], both);
+    EXPECT_EQ(lessonBlocks(run), (std::vector<Block>{{2, 1, 2}}));
+}
+
 TEST(WeekTable, RunsOfThreeAndFour) {
     const TWeekTable three = business::BuildWeekTable({lesson("三12S"), lesson("三34D"), lesson("三34S")});
     EXPECT_EQ(lessonBlocks(three), (std::vector<Block>{{4, 2, 4}}));

@@ -18,6 +18,7 @@
 #include "business/item_lists.h"
 #include "db/schema.h"
 #include "widgets/data_grid.h"
+#include "widgets/timetable_print.h"
 #include "widgets/window_geometry.h"
 #include "windows/scheduling/crc_memo_dialog.h"
 #include "windows/scheduling/crc_task_remain_window.h"
@@ -142,6 +143,15 @@ void TfrmRoomCrc::buildControls() {
     looks->addWidget(new QLabel(QStringLiteral("栏宽"), this));
     looks->addWidget(cbbColumnWide);
     looks->addWidget(bbtnBuildExcel);
+    // The rooms the grid shows, as the filters leave them.
+    widgets::AddTimetablePrintButtons(*looks, *this, workspace_.dialogs(), [this] {
+        const db::RowSet& rows = dgRoomCrc->rowSet();
+        std::vector<std::string> rooms;
+        for (int r = 0; rows.isActive() && r < rows.rowCount(); ++r) rooms.push_back(db::toText(rows.valueAt(r, 0)));
+        return TimetableSheets(workspace_, business::TSheetKind::Room, rooms);
+    });
+    widgets::AddTimetableSiteButton(*looks, *this, workspace_.dialogs(), workspace_.connection(),
+                                    [this] { return workspace_.currentTerm().FTermCode; });
     looks->addStretch();
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(4, 4, 4, 0);

@@ -31,7 +31,7 @@ TfrmClassCrc::TfrmClassCrc(Workspace& workspace, QWidget* parent)
       store_(std::make_unique<business::TClassCrcDBProcess>(workspace.connection())) {
     setObjectName("frmClassCrc");
     buildControls(
-        {"班级课表", "cklSelectClassName", "//请选择班级", "dgCrcClass", "spfsClassName", "班级"},
+        {"班级课表", "cklSelectClassName", "//请选择班级", "dgCrcClass", "spfsClassName", "班级", business::TSheetKind::Class},
         store_->GridQuery());
     cbbDept = hiddenList("cbbDept", this);
     cbbGrade = hiddenList("cbbGrade", this);

@@ -22,6 +22,7 @@
 #include "widgets/data_grid.h"
 #include "widgets/edu_string_grid.h"
 #include "widgets/edu_string_grid_export.h"
+#include "widgets/timetable_print.h"
 #include "widgets/window_geometry.h"
 #include "windows/window_parts.h"
 
@@ -102,6 +103,9 @@ void TfrmCrcQuery::buildControls() {
     search->addWidget(bbtnQuery);
     search->addWidget(bbtnOutExcel);
     search->addWidget(bbtnOutCrc);
+    widgets::AddTimetablePrintButtons(*search, *this, workspace_.dialogs(), [this] { return shownSheet(); });
+    widgets::AddTimetableSiteButton(*search, *this, workspace_.dialogs(), workspace_.connection(),
+                                    [this] { return workspace_.currentTerm().FTermCode; });
     search->addSpacing(8);
     search->addWidget(lblRecCount);
     search->addStretch();
@@ -186,6 +190,15 @@ void TfrmCrcQuery::BuildWeekTable(const business::TSearchChoice& choice) {
     QString skipped;
     for (const auto& name : table.skipped) skipped += (skipped.isEmpty() ? "" : "、") + q(name);
     spMain->setText(skipped.isEmpty() ? QString() : QStringLiteral("节时名不合规则，未排入课表：") + skipped);
+}
+
+std::vector<business::TTimetableSheet> TfrmCrcQuery::shownSheet() {
+    const std::string caption = FSearchColumn ? FSearchColumn->caption : "";
+    for (auto kind : {business::TSheetKind::Teacher, business::TSheetKind::Class, business::TSheetKind::Room})
+        if (caption == business::SheetCaption(kind))
+            return TimetableSheets(workspace_, kind, {cbbQueryComm->currentText().toStdString()});
+    workspace_.dialogs().information(this, widgets::kMessageTitle, QStringLiteral("只有教师、班级和教室的课表可以打印"));
+    return {};
 }
 
 void TfrmCrcQuery::bbtnOutExcelClick() { AskAndExportGrids(workspace_, this, {dgSearch}); }

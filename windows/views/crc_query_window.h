@@ -5,6 +5,7 @@
 #include <QWidget>
 
 #include "business/timetable_search.h"
+#include "business/timetable_sheet.h"
 #include "db/query.h"
 #include "windows/workspace.h"
 
@@ -36,6 +37,8 @@ public:
     void bbtnOutExcelClick();
     void bbtnOutCrcClick();
     void dgSearchTitleClick(int column);
+    // The week layout of the teacher, class or room searched for, to print.
+    std::vector<business::TTimetableSheet> shownSheet();
 
     // The choice in force; null until the value list is filled.
     const business::TSearchChoice* searchColumn() const { return FSearchColumn; }

@@ -10,7 +10,7 @@ TfrmCrcTeacher::TfrmCrcTeacher(Workspace& workspace, QWidget* parent)
       store_(std::make_unique<business::TCrcTeacherDBProcess>(workspace.connection())) {
     setObjectName("frmCrcTeacher");
     buildControls({"教师课表", "cklSelectTeacherName", "//请选择教师", "dgCrcTeacher",
-                   "spfsTeacher", "主讲教师"},
+                   "spfsTeacher", "主讲教师", business::TSheetKind::Teacher},
                   store_->GridQuery());
     cbbGroupType = new QComboBox(this);
     cbbGroupType->setObjectName("cbbGroupType");

@@ -13,6 +13,7 @@
 
 #include "widgets/data_grid.h"
 #include "widgets/grouped_check_list.h"
+#include "widgets/timetable_print.h"
 #include "widgets/window_geometry.h"
 #include "windows/timetable_widths.h"
 #include "windows/window_parts.h"
@@ -82,6 +83,9 @@ void TimetableChoiceWindow::buildControls(const Setup& setup, db::RowSet& rows) 
     toolBar_->addWidget(ckbLockColumn);
     toolBar_->addWidget(bbtnOutputExcel);
     toolBar_->addWidget(bbtnRefresh);
+    widgets::AddTimetablePrintButtons(*toolBar_, *this, workspace_.dialogs(), [this] { return tickedSheets(); });
+    widgets::AddTimetableSiteButton(*toolBar_, *this, workspace_.dialogs(), workspace_.connection(),
+                                    [this] { return workspace_.currentTerm().FTermCode; });
     toolBar_->addStretch();
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(4, 4, 4, 0);
@@ -270,6 +274,15 @@ bool TimetableChoiceWindow::eventFilter(QObject* watched, QEvent* event) {
         }
     }
     return QWidget::eventFilter(watched, event);
+}
+
+// The names the grid shows, as the last fill ticked them.
+std::vector<business::TTimetableSheet> TimetableChoiceWindow::tickedSheets() {
+    if (FLastSelection.empty()) {
+        workspace_.dialogs().information(this, widgets::kMessageTitle, QStringLiteral("请先勾选要打印的课表"));
+        return {};
+    }
+    return TimetableSheets(workspace_, setup_.kind, FLastSelection);
 }
 
 }  // namespace windows::views

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "business/timetable_sheet.h"
 #include "db/rowset.h"
 #include "windows/workspace.h"
 
@@ -63,6 +64,7 @@ protected:
         const char* gridName;
         const char* namePane;
         const char* nameField;  // the field the name pane shows
+        business::TSheetKind kind;
     };
 
     TimetableChoiceWindow(Workspace& workspace, QWidget* parent);
@@ -89,6 +91,7 @@ protected:
 
 private:
     void applyLayout();
+    std::vector<business::TTimetableSheet> tickedSheets();
     void showError(const std::exception& e);
     std::set<std::pair<QString, QString>> tickedLines() const;  // (group, text) of each tick
     void tickLines(const std::set<std::pair<QString, QString>>& lines);
