@@ -31,13 +31,13 @@ bool contains(const std::vector<int>& list, int value) {
 
 }  // namespace
 
-const char* CostPartName(TCostPart part) {
-    static const char* const names[kCostParts] = {
-        "teacher clash",    "class clash",       "room clash",      "task twice in a period",
-        "unplaced",         "teacher forbidden", "class forbidden", "room forbidden",
-        "task forbidden",   "forbidden room",    "no cell",         "room capacity",
-        "min working days", "isolated lesson",   "room stability",  "room kind"};
-    return names[static_cast<int>(part)];
+const char* CostPartTitle(TCostPart part) {
+    static const char* const titles[kCostParts] = {
+        "教师冲突",     "班级冲突",       "教室冲突",     "同一任务同时两节",
+        "待排节",       "教师不可排",     "班级不可排",   "教室不可排",
+        "任务不可排",   "任务不可用教室", "无此单元",     "教室座位不足",
+        "上课天数不足", "孤立一节",       "用了多个教室", "教室类型不符"};
+    return titles[static_cast<int>(part)];
 }
 
 int TTimetableCost::Hard() const {

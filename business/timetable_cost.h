@@ -43,8 +43,8 @@ constexpr int kIsolatedWeight = 2;
 constexpr int kStabilityWeight = 1;
 constexpr int kRoomKindWeight = 10;
 
-// A short English name of the part, for benchmarks and test messages.
-const char* CostPartName(TCostPart part);
+// The part's name as the score shows it.
+const char* CostPartTitle(TCostPart part);
 
 // One place that costs: the fields that say where are set, the others -1.
 struct TCostPlace {

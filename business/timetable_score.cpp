@@ -17,15 +17,6 @@ std::string text(int n) {
 
 }  // namespace
 
-const char* CostPartTitle(TCostPart part) {
-    static const char* const titles[kCostParts] = {
-        "教师冲突",     "班级冲突",       "教室冲突",     "同一任务同时两节",
-        "待排节",       "教师不可排",     "班级不可排",   "教室不可排",
-        "任务不可排",   "任务不可用教室", "无此单元",     "教室座位不足",
-        "上课天数不足", "孤立一节",       "用了多个教室", "教室类型不符"};
-    return titles[static_cast<int>(part)];
-}
-
 std::vector<TScorePlace> DescribeCostPlaces(const TCollegeTimetable& college,
                                             const TTimetableCost& cost) {
     const TTimetableProblem& problem = college.problem;
@@ -48,7 +39,9 @@ std::vector<TScorePlace> DescribeCostPlaces(const TCollegeTimetable& college,
 
     std::vector<TScorePlace> places;
     for (const auto& place : cost.places) {
-        TScorePlace said{place.part, place.cost};
+        TScorePlace said;
+        said.part = place.part;
+        said.cost = place.cost;
         const std::string task = place.task != -1 ? college.taskCodes[place.task] : "";
         const std::string room = place.room != -1 ? problem.rooms[place.room].name : "";
         const std::string period = place.period != -1 ? college.periodNames[place.period] : "";

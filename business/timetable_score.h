@@ -10,8 +10,6 @@
 
 namespace business {
 
-// The Chinese name of a part, as the window and the headless tool show it.
-const char* CostPartTitle(TCostPart part);
 
 struct TScorePlace {
     TCostPart part = TCostPart::Unplaced;

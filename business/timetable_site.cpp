@@ -84,18 +84,6 @@ std::string lessonHtml(const TSheetLesson& lesson, const std::vector<std::string
     return html + "</div>";
 }
 
-int blockBottom(const TWeekTable& table, int col, int row) {
-    for (const auto& b : table.blocks)
-        if (b.col == col && b.top == row) return b.bottom;
-    return row;
-}
-
-bool insideBlock(const TWeekTable& table, int col, int row) {
-    for (const auto& b : table.blocks)
-        if (b.col == col && row > b.top && row <= b.bottom) return true;
-    return false;
-}
-
 // The week table's rows and blocks; a day cell lists the lessons placed in its rows, an
 // equal lesson of a merged run once with all its periods.
 std::string weekHtml(const TTimetableSheet& sheet) {
@@ -106,8 +94,8 @@ std::string weekHtml(const TTimetableSheet& sheet) {
     for (int row = 1; row < TWeekTable::kRows; ++row) {
         html += "<tr>";
         for (int col = 0; col < TWeekTable::kCols; ++col) {
-            if (insideBlock(t, col, row)) continue;
-            const int bottom = blockBottom(t, col, row);
+            if (t.insideBlock(col, row)) continue;
+            const int bottom = t.blockBottom(col, row);
             html += "<td";
             if (bottom > row) html += " rowspan=\"" + std::to_string(bottom - row + 1) + "\"";
             if (col < TWeekTable::kFixedCols) {

@@ -115,4 +115,16 @@ TWeekTable BuildWeekTable(const std::vector<TSearchRow>& rows) {
     return table;
 }
 
+int TWeekTable::blockBottom(int col, int row) const {
+    for (const auto& b : blocks)
+        if (b.col == col && b.top == row) return b.bottom;
+    return row;
+}
+
+bool TWeekTable::insideBlock(int col, int row) const {
+    for (const auto& b : blocks)
+        if (b.col == col && row > b.top && row <= b.bottom) return true;
+    return false;
+}
+
 }  // namespace business

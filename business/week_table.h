@@ -33,6 +33,11 @@ struct TWeekTable {
     std::array<std::array<std::string, kCols>, kRows> cells;  // [row][col]
     std::vector<Block> blocks;         // in the order added; a cell belongs to the first
     std::vector<std::string> skipped;  // period names that name no day and lesson
+
+    // The bottom row of the block whose top cell this is; the cell's own row when none.
+    int blockBottom(int col, int row) const;
+    // True for a cell a block above covers (it shows nothing of its own).
+    bool insideBlock(int col, int row) const;
 };
 
 // The rows must come in the search's order (by day, then period name, then the other

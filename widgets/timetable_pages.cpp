@@ -35,19 +35,6 @@ void drawFitted(QPainter& painter, const QRectF& box, const QString& text, qreal
     painter.drawText(inner, flags, text);
 }
 
-// The bottom row of the block whose top cell this is; the cell's own row when none.
-int blockBottom(const TWeekTable& table, int col, int row) {
-    for (const auto& b : table.blocks)
-        if (b.col == col && b.top == row) return b.bottom;
-    return row;
-}
-
-bool insideBlock(const TWeekTable& table, int col, int row) {
-    for (const auto& b : table.blocks)
-        if (b.col == col && row > b.top && row <= b.bottom) return true;
-    return false;
-}
-
 void paintPage(QPainter& painter, const QRectF& page, const business::TTimetableSheet& sheet,
                const QString& footer) {
     const qreal titleHeight = page.height() * 0.08;
@@ -73,8 +60,8 @@ void paintPage(QPainter& painter, const QRectF& page, const business::TTimetable
     for (int col = 0; col < TWeekTable::kCols; ++col) {
         const qreal width = col < TWeekTable::kFixedCols ? fixedWidth : dayWidth;
         for (int row = 0; row < TWeekTable::kRows; ++row) {
-            if (insideBlock(table, col, row)) continue;
-            const int bottom = blockBottom(table, col, row);
+            if (table.insideBlock(col, row)) continue;
+            const int bottom = table.blockBottom(col, row);
             const QRectF box(left(col), grid.top() + row * rowHeight, width, (bottom - row + 1) * rowHeight);
             if (row == 0 || col < TWeekTable::kFixedCols) painter.fillRect(box, QColor(235, 235, 235));
             painter.drawRect(box);

@@ -63,7 +63,7 @@ TEST_P(CttCollegeAgreementTest, TheScoreIsTheCompetitionsCost) {
     const auto ours = business::ScoreCollegeTimetable(c, "待定");
     for (int part = 0; part < business::kCostParts; ++part)
         EXPECT_EQ(ours.cost.parts[part], published.parts[part])
-            << business::CostPartName(business::TCostPart(part));
+            << business::CostPartTitle(business::TCostPart(part));
     EXPECT_EQ(ours.cost.Soft(), run.softAfter);
     EXPECT_EQ(published.Hard(), 0);
 }

@@ -110,9 +110,9 @@ TEST_P(CostCaseTest, EveryPartIsTheHandComputedNumber) {
     for (int part = 0; part < business::kCostParts; ++part) {
         const auto found = c.parts.find(TCostPart(part));
         const int expected = found == c.parts.end() ? 0 : found->second;
-        EXPECT_EQ(full.parts[part], expected) << business::CostPartName(TCostPart(part));
+        EXPECT_EQ(full.parts[part], expected) << business::CostPartTitle(TCostPart(part));
         EXPECT_EQ(kept.parts()[part], expected)
-            << business::CostPartName(TCostPart(part)) << " (kept)";
+            << business::CostPartTitle(TCostPart(part)) << " (kept)";
     }
 }
 

@@ -143,7 +143,7 @@ TEST_P(TimetableScoreTest, EveryPartIsTheHandCountedNumber) {
         const auto p = static_cast<TCostPart>(part);
         const auto expected = c.parts.find(p);
         EXPECT_EQ(score.cost.part(p), expected == c.parts.end() ? 0 : expected->second)
-            << business::CostPartName(p);
+            << business::CostPartTitle(p);
     }
     EXPECT_EQ(score.lessons, 5);
     for (const auto& text : c.texts) {

@@ -93,8 +93,10 @@ TEST_F(TimetableSheetTest, EveryPlacedLessonOnceInItsDayAndLesson) {
                 EXPECT_EQ(lesson.col, day + 2);
                 EXPECT_EQ(lesson.tableRow, number);
                 EXPECT_FALSE(lesson.classes.empty());
-                if (kind == TSheetKind::Class)
-                    EXPECT_NE(std::find(lesson.classes.begin(), lesson.classes.end(), sheet.name), lesson.classes.end());
+                if (kind == TSheetKind::Class) {
+                    EXPECT_NE(std::find(lesson.classes.begin(), lesson.classes.end(), sheet.name),
+                              lesson.classes.end());
+                }
                 expected[business::WeekTableText(lesson.row)].insert({lesson.tableRow, lesson.col});
             }
             EXPECT_EQ(laidOut, placed(kind, sheet.name));
