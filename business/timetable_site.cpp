@@ -23,13 +23,24 @@ const char* const kMarker = ".timetable-site";
 const char* const kStyle = R"(body { font-family: "Noto Sans CJK SC", "Microsoft YaHei", sans-serif; margin: 0.5em; }
 h1 { font-size: 1.2em; }
 nav, footer { font-size: 0.85em; color: #555; }
+footer { margin-top: 0.5em; }
 .week { overflow-x: auto; }
-table { border-collapse: collapse; min-width: 42em; width: 100%; font-size: 0.8em; }
+table { border-collapse: collapse; min-width: 42em; width: 100%; table-layout: fixed; font-size: 0.8em; }
+col.fixed { width: 3em; }
 th, td { border: 1px solid #888; padding: 0.2em; vertical-align: middle; text-align: center; }
 th, td.half, td.number { background: #eee; }
 .lesson + .lesson { border-top: 1px dashed #aaa; margin-top: 0.2em; }
 .course { font-weight: bold; }
 ul.names { list-style: none; padding: 0; display: flex; flex-wrap: wrap; gap: 0.3em 1em; }
+.days { display: none; }
+.days h2 { font-size: 1em; margin: 0.8em 0 0.3em; }
+ul.day { list-style: none; padding: 0; margin: 0; }
+ul.day li { display: flex; gap: 0.6em; padding: 0.3em 0; border-bottom: 1px solid #ddd; }
+.when { flex: 0 0 4.5em; color: #555; }
+@media screen and (max-width: 40em) {
+  .week { display: none; }
+  .days { display: block; }
+}
 @media print {
   nav { display: none; }
   @page { size: A4 landscape; margin: 10mm; }
@@ -73,22 +84,42 @@ std::string head(const std::string& title) {
 }
 
 // A lesson: course, then its classes, teacher and room as links, the remark last.
-std::string lessonHtml(const TSheetLesson& lesson, const std::vector<std::string>& periods) {
+std::string lessonHtml(const char* cssClass, const TSheetLesson& lesson, const std::vector<std::string>& periods) {
     std::string periodList;
     for (const auto& p : periods) periodList += (periodList.empty() ? "" : " ") + p;
-    std::string html = "<div class=\"lesson\" data-periods=\"" + escaped(periodList) + "\"><span class=\"course\">" +
-                       escaped(lesson.row.FCourse) + "</span><br />";
+    std::string html = std::string("<div class=\"") + cssClass + "\" data-periods=\"" + escaped(periodList) +
+                       "\"><span class=\"course\">" + escaped(lesson.row.FCourse) + "</span><br />";
     for (const auto& c : lesson.classes) html += link("class", c) + " ";
     html += link("teacher", lesson.row.FTeacher) + " " + link("room", lesson.row.FRoom);
     if (!lesson.row.FMemo.empty()) html += " " + escaped(lesson.row.FMemo);
     return html + "</div>";
 }
 
-// The week table's rows and blocks; a day cell lists the lessons placed in its rows, an
-// equal lesson of a merged run once with all its periods.
+struct ShownLesson {
+    const TSheetLesson* lesson;
+    std::vector<std::string> periods;
+};
+
+// The lessons a day cell lists from its rows: an equal lesson of a merged run once, with
+// all its periods.
+std::vector<ShownLesson> cellLessons(const TTimetableSheet& sheet, int col, int top, int bottom) {
+    std::vector<ShownLesson> shown;
+    for (const auto& lesson : sheet.lessons) {
+        if (lesson.col != col || lesson.tableRow < top || lesson.tableRow > bottom) continue;
+        const std::string text = WeekTableText(lesson.row);
+        auto it = std::find_if(shown.begin(), shown.end(),
+                               [&](const ShownLesson& s) { return WeekTableText(s.lesson->row) == text; });
+        if (it == shown.end()) it = shown.insert(shown.end(), {&lesson, {}});
+        it->periods.push_back(lesson.row.FPeriod);
+    }
+    return shown;
+}
+
+// The week table's rows and blocks, for a screen wide enough and for print.
 std::string weekHtml(const TTimetableSheet& sheet) {
     const TWeekTable& t = sheet.table;
-    std::string html = "<div class=\"week\"><table>\n<tr>";
+    std::string html = "<div class=\"week\"><table>\n<colgroup><col class=\"fixed\" /><col class=\"fixed\" /><col span=\"" +
+                       std::to_string(TWeekTable::kCols - TWeekTable::kFixedCols) + "\" /></colgroup>\n<tr>";
     for (int col = 0; col < TWeekTable::kCols; ++col) html += "<th>" + escaped(t.cells[0][col]) + "</th>";
     html += "</tr>\n";
     for (int row = 1; row < TWeekTable::kRows; ++row) {
@@ -104,25 +135,33 @@ std::string weekHtml(const TTimetableSheet& sheet) {
                 continue;
             }
             html += ">";
-            std::vector<std::pair<std::string, std::vector<std::string>>> shown;  // text → periods
-            std::vector<const TSheetLesson*> first;
-            for (const auto& lesson : sheet.lessons) {
-                if (lesson.col != col || lesson.tableRow < row || lesson.tableRow > bottom) continue;
-                const std::string text = WeekTableText(lesson.row);
-                auto it = std::find_if(shown.begin(), shown.end(), [&](const auto& s) { return s.first == text; });
-                if (it == shown.end()) {
-                    shown.push_back({text, {}});
-                    first.push_back(&lesson);
-                    it = shown.end() - 1;
-                }
-                it->second.push_back(lesson.row.FPeriod);
-            }
-            for (std::size_t i = 0; i < shown.size(); ++i) html += lessonHtml(*first[i], shown[i].second);
+            for (const auto& shown : cellLessons(sheet, col, row, bottom))
+                html += lessonHtml("lesson", *shown.lesson, shown.periods);
             html += "</td>";
         }
         html += "</tr>\n";
     }
     return html + "</table></div>\n";
+}
+
+// The same lessons day after day, for a phone's width, where seven columns do not fit.
+std::string dayListHtml(const TTimetableSheet& sheet) {
+    const TWeekTable& t = sheet.table;
+    std::string html = "<div class=\"days\">\n";
+    for (int col = TWeekTable::kFixedCols; col < TWeekTable::kCols; ++col) {
+        std::string day;
+        for (int row = 1; row < TWeekTable::kRows; ++row) {
+            if (t.insideBlock(col, row)) continue;
+            const int bottom = t.blockBottom(col, row);
+            const std::string lessons = t.cells[row][1] + (bottom > row ? "–" + t.cells[bottom][1] : "");
+            for (const auto& shown : cellLessons(sheet, col, row, bottom))
+                day += "<li><span class=\"when\">第" + escaped(lessons) + "节</span>" +
+                       lessonHtml("day-lesson", *shown.lesson, shown.periods) + "</li>\n";
+        }
+        if (!day.empty())
+            html += "<h2>星期" + escaped(t.cells[0][col]) + "</h2>\n<ul class=\"day\">\n" + day + "</ul>\n";
+    }
+    return html + "</div>\n";
 }
 
 std::string footer(const std::string& printedOn) {
@@ -195,7 +234,8 @@ int WriteTimetableSite(db::Connection& connection, const std::string& folder, co
             const auto deptOf = departments(connection, k.kind);
             for (const auto& sheet : BuildTimetableSheets(connection, k.kind, names, college, term)) {
                 std::string page = head(sheet.title) + "<nav><a href=\"index.html\">全部课表</a></nav>\n<h1>" +
-                                   escaped(sheet.title) + "</h1>\n" + weekHtml(sheet) + footer(printedOn);
+                                   escaped(sheet.title) + "</h1>\n" + weekHtml(sheet) + dayListHtml(sheet) +
+                                   footer(printedOn);
                 writeFile(fresh / SitePageName(k.prefix, sheet.name), page);
                 ++pages;
                 const auto dept = deptOf.find(sheet.name);

@@ -63,10 +63,11 @@ pugi::xml_document parsed(const fs::path& page) {
     return doc;
 }
 
-// The periods of a page's lessons, as the page marks them.
-std::multiset<std::string> periodsOn(const pugi::xml_document& doc) {
+// The periods of a page's lessons, as the page marks them in its week table ("lesson") or
+// in its list by day for a phone ("day-lesson").
+std::multiset<std::string> periodsOn(const pugi::xml_document& doc, const std::string& cssClass) {
     std::multiset<std::string> periods;
-    for (const auto& div : doc.select_nodes("//div[@class='lesson']")) {
+    for (const auto& div : doc.select_nodes(("//div[@class='" + cssClass + "']").c_str())) {
         std::istringstream words(div.node().attribute("data-periods").value());
         for (std::string p; words >> p;) periods.insert(p);
     }
@@ -115,7 +116,8 @@ TEST_F(TimetableSiteTest, PagesParseLinksResolveAndHoldEveryLesson) {
         std::multiset<std::string> searched;
         for (const auto& row : business::SearchRows(found)) searched.insert(row.FPeriod);
         ASSERT_FALSE(searched.empty());
-        EXPECT_EQ(periodsOn(doc), searched);
+        EXPECT_EQ(periodsOn(doc, "lesson"), searched);
+        EXPECT_EQ(periodsOn(doc, "day-lesson"), searched);
         // The index links to it.
         const auto index = parsed(site / "index.html");
         EXPECT_TRUE(index.select_node(("//a[@href=\"" + business::SitePageName(a.prefix, a.name) + "\"]").c_str()))
