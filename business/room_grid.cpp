@@ -86,6 +86,8 @@ bool RoomGridRows::refreshCells(const std::vector<std::string>& cellCodes) {
     return false;
 }
 
+bool RoomGridRows::othersWrote() { return isActive() && connection_.dataVersion() != dataVersion_; }
+
 void RoomGridRows::placeCell(const db::Row& cell) {
     const auto room = rowOfRoom_.find(db::toText(cell[0]));
     const auto column = columnOfPeriod_.find(db::schema::trimmedPeriodName(db::toText(cell[1])));

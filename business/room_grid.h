@@ -28,6 +28,8 @@ public:
     bool refreshCells(const std::vector<std::string>& cellCodes);
     // Reads everything again with the last room choice.
     int reopen();
+    // True when another program has written to the database since the grid was read.
+    bool othersWrote();
 
 private:
     void placeCell(const db::Row& cell);

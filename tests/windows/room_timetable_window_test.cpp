@@ -13,9 +13,11 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QPushButton>
+#include <QTimer>
 #include <functional>
 
 #include "business/placement_engine.h"
+#include "db/names.h"
 #include "db/query.h"
 #include "db/transaction.h"
 #include "spreadsheet/xlsx_editor.h"
@@ -91,6 +93,45 @@ TEST_F(RoomTimetableTest, ADropPlacesShowsLogsAndReloadsTheRemainingTasks) {
     if (tasks.locate("编号", d.task)) {  // a task whose last period went is hidden
         EXPECT_EQ(tasks["已排节"].asText() + "/" + tasks["待排节"].asText(), counters(d.task));
     }
+}
+
+// Another program on the same database places a lesson: the grid shows it at the next
+// look (the timer, or the window's activation), without a restart, and keeps the user's cell.
+TEST_F(RoomTimetableTest, AnotherProgramsPlacementShowsWithoutARestart) {
+    auto& w = openRoomTimetable();
+    const auto& timer = DemoProgram::child<QTimer>(w, "tmrOthers");
+    EXPECT_TRUE(timer.isActive());
+    EXPECT_LE(timer.interval(), 10000);
+    const Drop placed = placedCell();
+    w.selectCell(placed.room, placed.period);
+    const QModelIndex current = w.grid().currentIndex();
+    const Drop d = placeable();
+    ASSERT_EQ(gridText(w, d.room, d.period), "");
+
+    // Nothing written by others: the grid is not read again.
+    pane(w, "spMain").setText("before");
+    w.tmrOthersTimer();
+    EXPECT_EQ(pane(w, "spMain").text(), "before");
+
+    db::Connection other;
+    other.setTarget(program.folder() + "Korvane.dat", std::string(db::kDatabasePassword));
+    other.open();
+    business::TCrcDBProcess engine(other, "待定");
+    business::TCrcTaskRemain task;
+    task.FCode = d.task;
+    business::TRoomCrc cell;
+    cell.FRoom = d.room;
+    cell.FPeriod = d.period;
+    std::string message;
+    ASSERT_EQ(engine.PlaceTask(task, cell, message), PlacementOutcome::Done) << message;
+    EXPECT_EQ(gridText(w, d.room, d.period), "") << "not before the next look";
+
+    w.tmrOthersTimer();
+    EXPECT_FALSE(gridText(w, d.room, d.period).empty());
+    EXPECT_EQ(gridText(w, d.room, d.period), viewText(d.room, d.period));
+    EXPECT_TRUE(pane(w, "spMain").text().startsWith(QStringLiteral("已显示其他用户的更改"))) << pane(w, "spMain").text().toStdString();
+    EXPECT_EQ(w.grid().currentIndex().row(), current.row());
+    EXPECT_EQ(w.grid().currentIndex().column(), current.column());
 }
 
 TEST_F(RoomTimetableTest, ALogLineThatCannotBeStoredIsToldAndThePlacementStays) {

@@ -13,6 +13,8 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QStatusBar>
+#include <QTime>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "business/item_lists.h"
@@ -221,10 +223,22 @@ void TfrmRoomCrc::showEvent(QShowEvent* event) {
     FormShow();
 }
 
+void TfrmRoomCrc::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow() && shown_) tmrOthersTimer();
+}
+
 void TfrmRoomCrc::FormShow() {
     applyEdition();
     actRoomTypeInitExecute();
     actRefreshRoomExecute();
+    // Several programs may place on one database; a look every few seconds costs one
+    // question to the engine and reads the grid again only after another's write.
+    tmrOthers = new QTimer(this);
+    tmrOthers->setObjectName("tmrOthers");
+    tmrOthers->setInterval(5000);
+    connect(tmrOthers, &QTimer::timeout, this, &TfrmRoomCrc::tmrOthersTimer);
+    tmrOthers->start();
     PlacementEngine = std::make_unique<business::TCrcDBProcess>(
         workspace_.connection(), workspace_.currentTerm().FUndecidedTeacher);
     log_ = std::make_unique<business::TCCLog>(workspace_.connection());
@@ -607,6 +621,25 @@ void TfrmRoomCrc::showChangedCells(const std::vector<std::string>& cellCodes, co
     gridStale_ = false;
     if (whole) actFormatGridExecute();
     selectCell(room, period);
+}
+
+void TfrmRoomCrc::tmrOthersTimer() {
+    // Not under a drag: its hints and target are of the grid as it was read.
+    if (!store_ || pressed_ || hintsOfDrag_) return;
+    guarded([this] {
+        auto& rows = store_->GridQuery();
+        if (!rows.othersWrote()) return;
+        std::string room, period;
+        const QModelIndex current = dgRoomCrc->currentIndex();
+        const bool onCell = current.isValid() && cellAt(current.row(), current.column(), room, period);
+        rows.reopen();
+        gridStale_ = false;
+        actFormatGridExecute();
+        if (onCell) selectCell(room, period);
+        spMain->setText(QStringLiteral("已显示其他用户的更改（%1）").arg(QTime::currentTime().toString("HH:mm:ss")));
+        reloadRemainingTasks();
+        if (!chosenTask_.empty()) showHints(chosenTask_);
+    });
 }
 
 void TfrmRoomCrc::selectCell(const std::string& room, const std::string& period) {

@@ -22,6 +22,7 @@ class QMenu;
 class QMimeData;
 class QAction;
 class QPushButton;
+class QTimer;
 
 namespace widgets {
 class DataGrid;
@@ -62,6 +63,9 @@ public:
     void ckbAdjustFixedClick();
     void bbtnOutExcelClick();
     void bbtnBuildExcelClick();
+    // Shows what other programs placed, removed or moved since the grid was read; the
+    // timer and the window's activation call it.
+    void tmrOthersTimer();
 
     // Moves the lesson of the placed cell `from` into the cell of that room and period.
     business::PlacementOutcome moveLesson(const std::string& fromCode, const std::string& room,
@@ -92,6 +96,7 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void changeEvent(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -165,6 +170,7 @@ private:
     QLabel* spSelectPeriod;
     QLabel* spIsFixed;
     QMenu* pmRoomCrc;
+    QTimer* tmrOthers = nullptr;
     QAction* Add1;
     QAction* Delete1;
     QAction* Move1;
