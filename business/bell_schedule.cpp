@@ -24,7 +24,8 @@ std::string trimmed(const std::string& text) {
 
 std::optional<int> ReadClockTime(std::string_view text) {
     const auto colon = text.find(':');
-    if (colon == std::string_view::npos || colon < 1 || colon > 2 || text.size() != colon + 3) return std::nullopt;
+    if (colon == std::string_view::npos || colon < 1 || colon > 2 || text.size() != colon + 3)
+        return std::nullopt;
     const std::string_view hours = text.substr(0, colon), minutes = text.substr(colon + 1);
     if (!allDigits(hours) || !allDigits(minutes)) return std::nullopt;
     const int h = std::stoi(std::string(hours)), m = std::stoi(std::string(minutes));
@@ -33,11 +34,14 @@ std::optional<int> ReadClockTime(std::string_view text) {
 }
 
 std::string ClockText(int minutes) {
-    const auto two = [](int n) { return std::string(1, static_cast<char>('0' + n / 10)) + static_cast<char>('0' + n % 10); };
+    const auto two = [](int n) {
+        return std::string(1, static_cast<char>('0' + n / 10)) + static_cast<char>('0' + n % 10);
+    };
     return two(minutes / 60) + ":" + two(minutes % 60);
 }
 
-TBellTime CheckedBellTime(const std::string& lesson, const std::string& start, const std::string& end) {
+TBellTime CheckedBellTime(const std::string& lesson, const std::string& start,
+                          const std::string& end) {
     const std::string number = trimmed(lesson);
     if (!allDigits(number) || number.size() > 3 || std::stoi(number) < 1)
         throw db::Error("作息时间的节次应为从 1 起的整数：" + lesson);
@@ -51,11 +55,13 @@ TBellTime CheckedBellTime(const std::string& lesson, const std::string& start, c
     } times[] = {{"开始时间", start, bell.start}, {"结束时间", end, bell.end}};
     for (const auto& t : times) {
         const auto read = ReadClockTime(trimmed(t.typed));
-        if (!read) throw db::Error(row + t.column + "“" + t.typed + "”不是时间（写成 8:00 或 08:00）");
+        if (!read)
+            throw db::Error(row + t.column + "“" + t.typed + "”不是时间（写成 8:00 或 08:00）");
         t.minutes = *read;
     }
     if (bell.end <= bell.start)
-        throw db::Error(row + "结束时间 " + ClockText(bell.end) + " 应晚于开始时间 " + ClockText(bell.start));
+        throw db::Error(row + "结束时间 " + ClockText(bell.end) + " 应晚于开始时间 " +
+                        ClockText(bell.start));
     return bell;
 }
 
@@ -67,7 +73,8 @@ std::map<int, TBellTime> LoadBellSchedule(db::Connection& connection) {
     std::map<int, TBellTime> schedule;
     for (int r = 0; r < q.rowCount(); ++r) {
         const db::Row& row = q.row(r);
-        const TBellTime bell = CheckedBellTime(db::toText(row[0]), db::toText(row[1]), db::toText(row[2]));
+        const TBellTime bell =
+            CheckedBellTime(db::toText(row[0]), db::toText(row[1]), db::toText(row[2]));
         schedule[bell.lesson] = bell;
     }
     return schedule;

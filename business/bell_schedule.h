@@ -23,7 +23,8 @@ std::string ClockText(int minutes);
 
 // A row as typed: the lesson a whole number from 1, both times "H:MM" or "HH:MM", the end after
 // the start. Throws db::Error naming the row otherwise.
-TBellTime CheckedBellTime(const std::string& lesson, const std::string& start, const std::string& end);
+TBellTime CheckedBellTime(const std::string& lesson, const std::string& start,
+                          const std::string& end);
 
 // The file's bell schedule by lesson. Throws when the file has none (the system update adds
 // it) or a row fails the check.

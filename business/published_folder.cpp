@@ -18,7 +18,8 @@ std::string randomSuffix() {
 
 }  // namespace
 
-std::string PublishedFileName(const std::string& prefix, const std::string& name, const std::string& extension) {
+std::string PublishedFileName(const std::string& prefix, const std::string& name,
+                              const std::string& extension) {
     static const char hex[] = "0123456789ABCDEF";
     std::string file = prefix + "-";
     for (unsigned char ch : name) {

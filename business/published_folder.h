@@ -10,7 +10,8 @@ namespace business {
 // The file of a name, safe as a file name and in a link: the prefix and '-', then the name's
 // bytes with every ASCII byte but letters, digits and '-' written as "_XX", then the extension.
 // Two names never share a file.
-std::string PublishedFileName(const std::string& prefix, const std::string& name, const std::string& extension);
+std::string PublishedFileName(const std::string& prefix, const std::string& name,
+                              const std::string& extension);
 
 // Writes `text` as the file; throws std::runtime_error naming it when it cannot.
 void WritePublishedFile(const std::filesystem::path& path, const std::string& text);

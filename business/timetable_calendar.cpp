@@ -36,21 +36,28 @@ struct Lesson {
 // The placed lessons as the class timetables show them (vCrcClass, one row per class), one
 // per task and cell with its classes.
 std::vector<Lesson> placedLessons(db::Connection& connection) {
-    requireColumns(connection, "vCrcClass",
-                   {"任务编号", "单元编号", "节时", "教室", "课程", "排课班", "主讲教师", "备注", "班级"});
+    requireColumns(
+        connection, "vCrcClass",
+        {"任务编号", "单元编号", "节时", "教室", "课程", "排课班", "主讲教师", "备注", "班级"});
     db::Query q(connection);
-    q.open("SELECT v.任务编号, v.单元编号, v.节时, v.教室, v.课程, v.排课班, v.主讲教师, v.备注, v.班级, t.待排周 "
-           "FROM vCrcClass v LEFT JOIN CrcTask t ON t.编号 = v.任务编号 ORDER BY v.单元编号, v.任务编号, v.班级");
+    q.open(
+        "SELECT v.任务编号, v.单元编号, v.节时, v.教室, v.课程, v.排课班, v.主讲教师, v.备注, "
+        "v.班级, t.待排周 "
+        "FROM vCrcClass v LEFT JOIN CrcTask t ON t.编号 = v.任务编号 ORDER BY v.单元编号, "
+        "v.任务编号, v.班级");
     std::vector<Lesson> lessons;
     for (int r = 0; r < q.rowCount(); ++r) {
         const db::Row& row = q.row(r);
-        const std::string task = db::toText(row[0]), cell = db::toText(row[1]), name = db::toText(row[8]);
-        if (lessons.empty() || lessons.back().task != task || lessons.back().cell != cell)
-            lessons.push_back({task, cell, db::toText(row[2]), db::toText(row[3]), db::toText(row[4]),
-                               db::toText(row[5]), db::toText(row[6]), db::toText(row[7]), {},
-                               static_cast<int>(db::toInteger(row[9]))});
+        const auto text = [&row](int column) { return db::toText(row[column]); };
+        const std::string task = text(0), cell = text(1);
+        if (lessons.empty() || lessons.back().task != task || lessons.back().cell != cell) {
+            Lesson l{task, cell, text(2), text(3), text(4), text(5), text(6), text(7)};
+            l.weeks = static_cast<int>(db::toInteger(row[9]));
+            lessons.push_back(std::move(l));
+        }
         auto& classes = lessons.back().classes;
-        if (std::find(classes.begin(), classes.end(), name) == classes.end()) classes.push_back(name);
+        if (std::find(classes.begin(), classes.end(), text(8)) == classes.end())
+            classes.push_back(text(8));
     }
     return lessons;
 }
@@ -60,8 +67,8 @@ void placeLesson(Lesson& l, const std::map<int, TBellTime>& bells) {
     if (!PeriodPlace(l.period, l.day, l.lesson))
         throw std::runtime_error("节时“" + l.period + "”不是“一12D”的形式，无法定出星期和节次");
     if (!bells.count(l.lesson))
-        throw std::runtime_error("作息时间中没有第 " + std::to_string(l.lesson) + " 节（节时 " + l.period +
-                                 "），请在基础数据维护的“作息时间”中补上");
+        throw std::runtime_error("作息时间中没有第 " + std::to_string(l.lesson) + " 节（节时 " +
+                                 l.period + "），请在基础数据维护的“作息时间”中补上");
 }
 
 struct ComponentDeleter {
@@ -90,8 +97,10 @@ Component timeZoneOf(const std::string& zone, const TTermDates& term) {
     icaltimezone* builtIn = icaltimezone_get_builtin_timezone(zone.c_str());
     if (!builtIn) throw std::runtime_error("未知的时区：" + zone + "（例如 Asia/Shanghai）");
     Component vtimezone(icalcomponent_new_clone(icaltimezone_get_component(builtIn)));
-    icalproperty_set_tzid(icalcomponent_get_first_property(vtimezone.get(), ICAL_TZID_PROPERTY), zone.c_str());
-    icaltimezone_truncate_vtimezone(vtimezone.get(), utcDate(year_month_day{sys_days{term.first} - days{1}}),
+    icalproperty_set_tzid(icalcomponent_get_first_property(vtimezone.get(), ICAL_TZID_PROPERTY),
+                          zone.c_str());
+    icaltimezone_truncate_vtimezone(vtimezone.get(),
+                                    utcDate(year_month_day{sys_days{term.first} - days{1}}),
                                     utcDate(year_month_day{sys_days{term.last} + days{2}}), 0);
     return vtimezone;
 }
@@ -122,8 +131,8 @@ struct Calendar {
 
     // The calendar of one class or teacher; answers the events written and adds the
     // lessons that fall on no day of the term to `outside`.
-    std::string write(const std::string& title, const std::vector<const Lesson*>& lessons, int& events,
-                      int& outside) const {
+    std::string write(const std::string& title, const std::vector<const Lesson*>& lessons,
+                      int& events, int& outside) const {
         Component calendar(icalcomponent_new(ICAL_VCALENDAR_COMPONENT));
         icalcomponent* c = calendar.get();
         icalcomponent_add_property(c, icalproperty_new_version("2.0"));
@@ -141,10 +150,13 @@ struct Calendar {
             }
             const TBellTime& bell = bells.at(l->lesson);
             icalcomponent* event = icalcomponent_new(ICAL_VEVENT_COMPONENT);
-            icalcomponent_add_property(event, icalproperty_new_uid((l->task + "-" + l->cell + "@" + uidDomain).c_str()));
+            icalcomponent_add_property(
+                event, icalproperty_new_uid((l->task + "-" + l->cell + "@" + uidDomain).c_str()));
             icalcomponent_add_property(event, icalproperty_new_dtstamp(stamp));
-            icalcomponent_add_property(event, zoned(icalproperty_new_dtstart(localTime(dates.first, bell.start)), zone));
-            icalcomponent_add_property(event, zoned(icalproperty_new_dtend(localTime(dates.first, bell.end)), zone));
+            icalcomponent_add_property(
+                event, zoned(icalproperty_new_dtstart(localTime(dates.first, bell.start)), zone));
+            icalcomponent_add_property(
+                event, zoned(icalproperty_new_dtend(localTime(dates.first, bell.end)), zone));
             icalrecurrencetype rule;
             icalrecurrencetype_clear(&rule);
             rule.freq = ICAL_WEEKLY_RECURRENCE;
@@ -152,8 +164,8 @@ struct Calendar {
             icalcomponent_add_property(event, icalproperty_new_rrule(rule));
             icalcomponent_add_property(event, icalproperty_new_summary(l->course.c_str()));
             icalcomponent_add_property(event, icalproperty_new_location(l->room.c_str()));
-            std::string description = "排课班：" + l->group + "\n班级：" + joined(l->classes) + "\n教师：" + l->teacher +
-                                      "\n节时：" + l->period;
+            std::string description = "排课班：" + l->group + "\n班级：" + joined(l->classes) +
+                                      "\n教师：" + l->teacher + "\n节时：" + l->period;
             if (!l->memo.empty()) description += "\n备注：" + l->memo;
             icalcomponent_add_property(event, icalproperty_new_description(description.c_str()));
             icalcomponent_add_component(c, event);
@@ -175,8 +187,8 @@ TTermDates ReadTermDates(db::Connection& connection, const std::string& termCode
     const std::string first = db::toText(q.valueAt(0, 0)), last = db::toText(q.valueAt(0, 1));
     const auto from = db::readTypedDateTime(first), to = db::readTypedDateTime(last);
     if (!from || !to || to->date < from->date)
-        throw std::runtime_error("学期 " + termCode + " 的起止日期无法识别：" + first + " 至 " + last +
-                                 "（请在基础数据维护的“学期”中改正），无法生成日历");
+        throw std::runtime_error("学期 " + termCode + " 的起止日期无法识别：" + first + " 至 " +
+                                 last + "（请在基础数据维护的“学期”中改正），无法生成日历");
     return {from->date, to->date};
 }
 
@@ -195,8 +207,9 @@ TLessonDates WeeklyLessonDates(const TTermDates& term, int weekday, int weeks) {
 }
 
 TCalendarsWritten WriteTimetableCalendars(db::Connection& connection, const std::string& folder,
-                                          const std::vector<TCalendarChoice>& choices, const std::string& termCode,
-                                          const std::string& timeZone, const std::string& college) {
+                                          const std::vector<TCalendarChoice>& choices,
+                                          const std::string& termCode, const std::string& timeZone,
+                                          const std::string& college) {
     const TTermDates term = ReadTermDates(connection, termCode);
     const auto bells = LoadBellSchedule(connection);
     const Component vtimezone = timeZoneOf(timeZone, term);
@@ -220,21 +233,27 @@ TCalendarsWritten WriteTimetableCalendars(db::Connection& connection, const std:
         std::vector<std::size_t> of;
         for (const auto& c : l.classes)
             if (const auto o = ownerOf.find({0, c}); o != ownerOf.end()) of.push_back(o->second);
-        if (const auto o = ownerOf.find({1, l.teacher}); o != ownerOf.end()) of.push_back(o->second);
+        if (const auto o = ownerOf.find({1, l.teacher}); o != ownerOf.end())
+            of.push_back(o->second);
         if (of.empty()) continue;
         placeLesson(l, bells);  // before anything is written
         for (std::size_t o : of) owners[o].lessons.push_back(&l);
     }
 
     const std::string identity = db::schema::fileIdentity(connection);
-    const Calendar calendar{term, bells, timeZone, vtimezone.get(), identity.empty() ? college : identity,
+    const Calendar calendar{term,
+                            bells,
+                            timeZone,
+                            vtimezone.get(),
+                            identity.empty() ? college : identity,
                             icaltime_current_time_with_zone(icaltimezone_get_utc_timezone())};
     TCalendarsWritten written;
     WriteFolderWhole(folder, kMarker, "课表日历", [&](const fs::path& fresh) {
         for (const auto& owner : owners) {
             const std::string title = owner.name + " 课表";
-            WritePublishedFile(fresh / PublishedFileName(owner.prefix, owner.name, ".ics"),
-                               calendar.write(title, owner.lessons, written.events, written.outsideTerm));
+            WritePublishedFile(
+                fresh / PublishedFileName(owner.prefix, owner.name, ".ics"),
+                calendar.write(title, owner.lessons, written.events, written.outsideTerm));
             ++written.files;
         }
     });

@@ -51,7 +51,8 @@ struct TCalendarsWritten {
 // lesson or its lesson has no time in the bell schedule. `college` names the calendars' events
 // apart from another college's when the file has no identity of its own.
 TCalendarsWritten WriteTimetableCalendars(db::Connection& connection, const std::string& folder,
-                                          const std::vector<TCalendarChoice>& choices, const std::string& termCode,
-                                          const std::string& timeZone, const std::string& college);
+                                          const std::vector<TCalendarChoice>& choices,
+                                          const std::string& termCode, const std::string& timeZone,
+                                          const std::string& college);
 
 }  // namespace business

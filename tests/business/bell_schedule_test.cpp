@@ -22,10 +22,10 @@ TEST(BellScheduleTest, ClockTimesAsTyped) {
     const struct {
         const char* typed;
         int minutes;  // -1: no time
-    } cases[] = {{"8:00", 480},  {"08:00", 480}, {"0:00", 0},   {"23:59", 1439}, {"14:05", 845},
-                 {"24:00", -1},  {"8:60", -1},   {"8:0", -1},   {"800", -1},     {"8点", -1},
-                 {"", -1},       {":00", -1},    {"123:00", -1}, {"8:00:00", -1}, {"-1:00", -1},
-                 {"8：00", -1}};
+    } cases[] = {{"8:00", 480},  {"08:00", 480},  {"0:00", 0},   {"23:59", 1439},
+                 {"14:05", 845}, {"24:00", -1},   {"8:60", -1},  {"8:0", -1},
+                 {"800", -1},    {"8点", -1},     {"", -1},      {":00", -1},
+                 {"123:00", -1}, {"8:00:00", -1}, {"-1:00", -1}, {"8：00", -1}};
     for (const auto& c : cases) {
         const auto read = ReadClockTime(c.typed);
         EXPECT_EQ(read.value_or(-1), c.minutes) << c.typed;
@@ -65,8 +65,9 @@ TEST(BellScheduleTest, ANewFileHasTheDefaultDay) {
 class BellScheduleRowsTest : public ::testing::Test {
 protected:
     std::string stored(const char* column, int lesson) {
-        return db::toText(c.scalar(std::string("SELECT ") + column + " FROM BellSchedule WHERE 节次 = ?",
-                                   {std::int64_t{lesson}}));
+        return db::toText(
+            c.scalar(std::string("SELECT ") + column + " FROM BellSchedule WHERE 节次 = ?",
+                     {std::int64_t{lesson}}));
     }
     testing_support::ScratchDatabase db;
     db::Connection& c = db.connection;

@@ -90,7 +90,8 @@ ReadCalendar readCalendar(const fs::path& path) {
     EXPECT_EQ(icalcomponent_isa(calendar), ICAL_VCALENDAR_COMPONENT);
     read.name = xValue(calendar, "X-WR-CALNAME");
     if (auto* zone = icalcomponent_get_first_component(calendar, ICAL_VTIMEZONE_COMPONENT))
-        read.timeZone = icalproperty_get_tzid(icalcomponent_get_first_property(zone, ICAL_TZID_PROPERTY));
+        read.timeZone =
+            icalproperty_get_tzid(icalcomponent_get_first_property(zone, ICAL_TZID_PROPERTY));
     for (auto* e = icalcomponent_get_first_component(calendar, ICAL_VEVENT_COMPONENT); e;
          e = icalcomponent_get_next_component(calendar, ICAL_VEVENT_COMPONENT)) {
         ReadEvent event;
@@ -100,14 +101,18 @@ ReadCalendar readCalendar(const fs::path& path) {
         event.description = icalcomponent_get_description(e);
         auto* start = icalcomponent_get_first_property(e, ICAL_DTSTART_PROPERTY);
         event.start = icalproperty_get_dtstart(start);
-        event.tzid = icalparameter_get_tzid(icalproperty_get_first_parameter(start, ICAL_TZID_PARAMETER));
-        event.end = icalproperty_get_dtend(icalcomponent_get_first_property(e, ICAL_DTEND_PROPERTY));
-        const icalrecurrencetype rule = icalproperty_get_rrule(icalcomponent_get_first_property(e, ICAL_RRULE_PROPERTY));
+        event.tzid =
+            icalparameter_get_tzid(icalproperty_get_first_parameter(start, ICAL_TZID_PARAMETER));
+        event.end =
+            icalproperty_get_dtend(icalcomponent_get_first_property(e, ICAL_DTEND_PROPERTY));
+        const icalrecurrencetype rule =
+            icalproperty_get_rrule(icalcomponent_get_first_property(e, ICAL_RRULE_PROPERTY));
         event.count = rule.count;
         icaltimetype from = event.start;
         from.zone = nullptr;
         icalrecur_iterator* it = icalrecur_iterator_new(rule, from);
-        for (icaltimetype t = icalrecur_iterator_next(it); !icaltime_is_null_time(t); t = icalrecur_iterator_next(it))
+        for (icaltimetype t = icalrecur_iterator_next(it); !icaltime_is_null_time(t);
+             t = icalrecur_iterator_next(it))
             event.occurrences.push_back(t);
         icalrecur_iterator_free(it);
         read.events.push_back(std::move(event));
@@ -120,7 +125,9 @@ year_month_day dateOf(const icaltimetype& t) {
     return year{t.year} / month{static_cast<unsigned>(t.month)} / day{static_cast<unsigned>(t.day)};
 }
 
-std::string clockOf(const icaltimetype& t) { return business::ClockText(t.hour * 60 + t.minute); }
+std::string clockOf(const icaltimetype& t) {
+    return business::ClockText(t.hour * 60 + t.minute);
+}
 
 class TimetableCalendarTest : public ::testing::Test {
 protected:
@@ -147,8 +154,10 @@ protected:
         return {{TSheetKind::Class, business::SheetNames(c, TSheetKind::Class)},
                 {TSheetKind::Teacher, business::SheetNames(c, TSheetKind::Teacher)}};
     }
-    business::TCalendarsWritten write(const fs::path& folder, const std::string& zone = business::kDefaultTimeZone) {
-        return business::WriteTimetableCalendars(c, folder.string(), everyone(), term, zone, "示范学院");
+    business::TCalendarsWritten write(const fs::path& folder,
+                                      const std::string& zone = business::kDefaultTimeZone) {
+        return business::WriteTimetableCalendars(c, folder.string(), everyone(), term, zone,
+                                                 "示范学院");
     }
 
     static testing_support::TempDir* dir;
@@ -160,7 +169,8 @@ testing_support::TempDir* TimetableCalendarTest::dir = nullptr;
 
 // What one class's or teacher's calendar must hold, read from the timetable's views:
 // course, room, weekday, start and end, and the number of weeks.
-using Expected = std::multiset<std::tuple<std::string, std::string, int, std::string, std::string, int>>;
+using Expected =
+    std::multiset<std::tuple<std::string, std::string, int, std::string, std::string, int>>;
 
 TEST_F(TimetableCalendarTest, EveryPlacedLessonOnceAtItsTimes) {
     const fs::path folder = dir->path() / "calendars";
@@ -175,13 +185,15 @@ TEST_F(TimetableCalendarTest, EveryPlacedLessonOnceAtItsTimes) {
     db::Query b(c);
     b.open("SELECT 节次, 开始时间, 结束时间 FROM BellSchedule");
     for (int r = 0; r < b.rowCount(); ++r)
-        bells[static_cast<int>(db::toInteger(b.valueAt(r, 0)))] = {db::toText(b.valueAt(r, 1)), db::toText(b.valueAt(r, 2))};
+        bells[static_cast<int>(db::toInteger(b.valueAt(r, 0)))] = {db::toText(b.valueAt(r, 1)),
+                                                                   db::toText(b.valueAt(r, 2))};
 
     const struct {
         TSheetKind kind;
         const char* prefix;
         const char* column;
-    } kinds[] = {{TSheetKind::Class, "class", "班级"}, {TSheetKind::Teacher, "teacher", "主讲教师"}};
+    } kinds[] = {{TSheetKind::Class, "class", "班级"},
+                 {TSheetKind::Teacher, "teacher", "主讲教师"}};
     int files = 0, events = 0;
     std::set<std::string> uids;
     for (const auto& k : kinds) {
@@ -189,8 +201,9 @@ TEST_F(TimetableCalendarTest, EveryPlacedLessonOnceAtItsTimes) {
             SCOPED_TRACE(name);
             Expected expected;
             db::Query q(c);
-            q.open(std::string("SELECT DISTINCT v.任务编号, v.节时, v.教室, v.课程, t.待排周 FROM vCrc v "
-                               "JOIN CrcTask t ON t.编号 = v.任务编号 WHERE v.") +
+            q.open(std::string(
+                       "SELECT DISTINCT v.任务编号, v.节时, v.教室, v.课程, t.待排周 FROM vCrc v "
+                       "JOIN CrcTask t ON t.编号 = v.任务编号 WHERE v.") +
                        k.column + " = ?",
                    {name});
             for (int r = 0; r < q.rowCount(); ++r) {
@@ -204,7 +217,8 @@ TEST_F(TimetableCalendarTest, EveryPlacedLessonOnceAtItsTimes) {
             }
             ASSERT_FALSE(expected.empty());
 
-            const auto read = readCalendar(folder / business::PublishedFileName(k.prefix, name, ".ics"));
+            const auto read =
+                readCalendar(folder / business::PublishedFileName(k.prefix, name, ".ics"));
             ++files;
             EXPECT_EQ(read.name, name + " 课表");
             EXPECT_EQ(read.timeZone, "Asia/Shanghai");
@@ -212,15 +226,20 @@ TEST_F(TimetableCalendarTest, EveryPlacedLessonOnceAtItsTimes) {
             for (const auto& e : read.events) {
                 EXPECT_EQ(e.tzid, "Asia/Shanghai");
                 EXPECT_EQ(dateOf(e.end), dateOf(e.start));
-                const int dayOfWeek = static_cast<int>(weekday{sys_days{dateOf(e.start)}}.iso_encoding()) - 1;
-                found.insert({e.summary, e.location, dayOfWeek, clockOf(e.start), clockOf(e.end), e.count});
+                const int dayOfWeek =
+                    static_cast<int>(weekday{sys_days{dateOf(e.start)}}.iso_encoding()) - 1;
+                found.insert(
+                    {e.summary, e.location, dayOfWeek, clockOf(e.start), clockOf(e.end), e.count});
                 // The recurrence libical expands: weekly, all within the term.
                 ASSERT_EQ(static_cast<int>(e.occurrences.size()), e.count);
                 EXPECT_GE(sys_days{dateOf(e.occurrences.front())}, sys_days{dates.first});
                 EXPECT_LE(sys_days{dateOf(e.occurrences.back())}, sys_days{dates.last});
-                EXPECT_EQ(sys_days{dateOf(e.occurrences.back())} - sys_days{dateOf(e.start)}, days{7 * (e.count - 1)});
-                EXPECT_TRUE(uids.insert(std::string(k.prefix) + name + e.uid).second) << "UID twice in one calendar";
-                EXPECT_NE(e.description.find(k.kind == TSheetKind::Class ? name : "教师：" + name), std::string::npos)
+                EXPECT_EQ(sys_days{dateOf(e.occurrences.back())} - sys_days{dateOf(e.start)},
+                          days{7 * (e.count - 1)});
+                EXPECT_TRUE(uids.insert(std::string(k.prefix) + name + e.uid).second)
+                    << "UID twice in one calendar";
+                EXPECT_NE(e.description.find(k.kind == TSheetKind::Class ? name : "教师：" + name),
+                          std::string::npos)
                     << e.description;
                 ++events;
             }
@@ -229,7 +248,8 @@ TEST_F(TimetableCalendarTest, EveryPlacedLessonOnceAtItsTimes) {
     }
     EXPECT_EQ(written.events, events);
     int onDisk = 0;
-    for (const auto& entry : fs::directory_iterator(folder)) onDisk += entry.path().extension() == ".ics";
+    for (const auto& entry : fs::directory_iterator(folder))
+        onDisk += entry.path().extension() == ".ics";
     EXPECT_EQ(onDisk, files);
     // The awkward names have their calendars under safe names.
     EXPECT_TRUE(fs::exists(folder / "class-24_22电商_2F1_3C班_3E_26.ics"));
@@ -244,7 +264,8 @@ TEST_F(TimetableCalendarTest, ARepublishKeepsEveryEventsUid) {
         std::map<std::string, std::set<std::string>> uids;
         for (const auto& entry : fs::directory_iterator(folder))
             if (entry.path().extension() == ".ics")
-                for (const auto& e : readCalendar(entry.path()).events) uids[entry.path().filename()].insert(e.uid);
+                for (const auto& e : readCalendar(entry.path()).events)
+                    uids[entry.path().filename()].insert(e.uid);
         return uids;
     };
     write(folder);
@@ -260,7 +281,8 @@ TEST_F(TimetableCalendarTest, ARepublishKeepsEveryEventsUid) {
     q.open("SELECT DISTINCT 主讲教师 FROM vCrc WHERE 班级 = ?", {kClass});
     bool shared = false;
     for (int r = 0; r < q.rowCount(); ++r)
-        for (const auto& uid : first.at(business::PublishedFileName("teacher", db::toText(q.valueAt(r, 0)), ".ics")))
+        for (const auto& uid :
+             first.at(business::PublishedFileName("teacher", db::toText(q.valueAt(r, 0)), ".ics")))
             shared = shared || classUids.count(uid);
     EXPECT_TRUE(shared);
 }
@@ -272,12 +294,15 @@ TEST_F(TimetableCalendarTest, RefusesWritingNothingWhenATimeCannotBeTold) {
         const char* zone;
         const char* says;
     } cases[] = {
-        {"UPDATE Term SET 起始日期 = '九月一日' WHERE 编号 = ?", "Asia/Shanghai", "的起止日期无法识别：九月一日"},
+        {"UPDATE Term SET 起始日期 = '九月一日' WHERE 编号 = ?", "Asia/Shanghai",
+         "的起止日期无法识别：九月一日"},
         {"UPDATE Term SET 起始日期 = NULL WHERE 编号 = ?", "Asia/Shanghai", "的起止日期无法识别"},
         {"DELETE FROM BellSchedule WHERE 节次 = 10", "Asia/Shanghai", "作息时间中没有第 10 节"},
-        {"UPDATE Period SET 节时 = '早读' WHERE 编号 = (SELECT 节时 FROM Curriculum WHERE 是否已排 = 1 LIMIT 1)",
+        {"UPDATE Period SET 节时 = '早读' WHERE 编号 = (SELECT 节时 FROM Curriculum WHERE 是否已排 "
+         "= 1 LIMIT 1)",
          "Asia/Shanghai", "节时“早读”不是“一12D”的形式"},
-        {"UPDATE BellSchedule SET 结束时间 = '7:00' WHERE 节次 = 1", "Asia/Shanghai", "作息时间第 1 节"},
+        {"UPDATE BellSchedule SET 结束时间 = '7:00' WHERE 节次 = 1", "Asia/Shanghai",
+         "作息时间第 1 节"},
         {"", "Nowhere/Zone", "未知的时区：Nowhere/Zone"},
         {"", "../../../etc/passwd", "未知的时区"},
     };
@@ -285,7 +310,8 @@ TEST_F(TimetableCalendarTest, RefusesWritingNothingWhenATimeCannotBeTold) {
         SCOPED_TRACE(k.says);
         db::Transaction undone(c);
         const std::string sql = k.sql;
-        if (!sql.empty()) c.execute(sql, sql.find('?') == std::string::npos ? db::Params{} : db::Params{term});
+        if (!sql.empty())
+            c.execute(sql, sql.find('?') == std::string::npos ? db::Params{} : db::Params{term});
         try {
             write(folder, k.zone);
             FAIL() << "written";
@@ -295,13 +321,15 @@ TEST_F(TimetableCalendarTest, RefusesWritingNothingWhenATimeCannotBeTold) {
         EXPECT_FALSE(fs::exists(folder));
     }
     for (const auto& entry : fs::directory_iterator(dir->path()))
-        EXPECT_EQ(entry.path().filename().string().find("refused."), std::string::npos) << "nothing left beside";
+        EXPECT_EQ(entry.path().filename().string().find("refused."), std::string::npos)
+            << "nothing left beside";
 }
 
 TEST_F(TimetableCalendarTest, AnotherZoneIsNamedByItsOwnName) {
     const fs::path folder = dir->path() / "berlin";
     write(folder, "Europe/Berlin");
-    const auto read = readCalendar(folder / business::PublishedFileName("teacher", kTeacher, ".ics"));
+    const auto read =
+        readCalendar(folder / business::PublishedFileName("teacher", kTeacher, ".ics"));
     EXPECT_EQ(read.timeZone, "Europe/Berlin");
     ASSERT_FALSE(read.events.empty());
     EXPECT_EQ(read.events[0].tzid, "Europe/Berlin");
