@@ -28,7 +28,7 @@ const char* const kMarker = ".timetable-calendars";
 
 struct Lesson {
     std::string task, cell, period, room, course, group, teacher, memo;
-    std::vector<std::string> classes;
+    std::vector<std::string> classes{};
     int weeks = 0;
     int day = 0, lesson = 0;
 };
