@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "business/bell_schedule.h"
 #include "db/datetime.h"
 #include "db/schema.h"
 #include "db/transaction.h"
@@ -50,6 +51,7 @@ int TBaseTableRows::OpenBaseTable(const std::string& name) {
 TBaseTableRows::Kind TBaseTableRows::kind() const {
     if (IsListedName({"Room"}, baseTable())) return Kind::Room;
     if (IsListedName({"Period"}, baseTable())) return Kind::Period;
+    if (IsListedName({"BellSchedule"}, baseTable())) return Kind::BellSchedule;
     return Kind::Other;
 }
 
@@ -79,6 +81,16 @@ void TBaseTableRows::storeDatesAsIso(const db::Row* before, db::Row& row) {
     }
 }
 
+void TBaseTableRows::storeBellTime(db::Row& row) const {
+    const auto lesson = findField("节次"), start = findField("开始时间"), end = findField("结束时间");
+    if (!lesson || !start || !end) return;
+    const TBellTime bell =
+        CheckedBellTime(db::toText(row.at(*lesson)), db::toText(row.at(*start)), db::toText(row.at(*end)));
+    row.at(*lesson) = std::int64_t{bell.lesson};
+    row.at(*start) = ClockText(bell.start);
+    row.at(*end) = ClockText(bell.end);
+}
+
 void TBaseTableRows::afterChange(Kind kind) {
     CreateMissingCells(connection());
     if (kind == Kind::Period) db::schema::refreshCrosstabViews(connection());
@@ -87,7 +99,8 @@ void TBaseTableRows::afterChange(Kind kind) {
 void TBaseTableRows::writeUpdate(const db::Row& before, db::Row& after) {
     storeDatesAsIso(&before, after);
     const Kind k = kind();
-    if (k == Kind::Other) return db::Query::writeUpdate(before, after);
+    if (k == Kind::BellSchedule) storeBellTime(after);
+    if (k == Kind::Other || k == Kind::BellSchedule) return db::Query::writeUpdate(before, after);
     db::Transaction tx(connection());
     db::Query::writeUpdate(before, after);
     const std::string oldCode = code(before), newCode = code(after);
@@ -103,7 +116,8 @@ void TBaseTableRows::writeUpdate(const db::Row& before, db::Row& after) {
 void TBaseTableRows::writeInsert(db::Row& row) {
     storeDatesAsIso(nullptr, row);
     const Kind k = kind();
-    if (k == Kind::Other) return db::Query::writeInsert(row);
+    if (k == Kind::BellSchedule) storeBellTime(row);
+    if (k == Kind::Other || k == Kind::BellSchedule) return db::Query::writeInsert(row);
     db::Transaction tx(connection());
     db::Query::writeInsert(row);
     afterChange(k);
@@ -112,7 +126,7 @@ void TBaseTableRows::writeInsert(db::Row& row) {
 
 void TBaseTableRows::writeDelete(const db::Row& row) {
     const Kind k = kind();
-    if (k == Kind::Other) return db::Query::writeDelete(row);
+    if (k == Kind::Other || k == Kind::BellSchedule) return db::Query::writeDelete(row);
     const std::string column = linkColumn(k == Kind::Room);
     const std::string c = code(row);
     db::Transaction tx(connection());

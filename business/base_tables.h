@@ -1,7 +1,8 @@
 #pragma once
 // The base tables as the maintenance window edits them: any table or view the file holds,
 // opened by name; edits of Room and Period keep the timetable's cells and crosstab views in
-// step, each in one transaction with the edit itself; dates are stored as ISO text.
+// step, each in one transaction with the edit itself; dates are stored as ISO text, the bell
+// schedule's times as "HH:MM" after a check.
 #include <string>
 #include <string_view>
 #include <vector>
@@ -34,13 +35,16 @@ protected:
     void writeDelete(const db::Row& row) override;
 
 private:
-    enum class Kind { Other, Room, Period };
+    enum class Kind { Other, Room, Period, BellSchedule };
     Kind kind() const;
     std::string code(const db::Row& row) const;
     // A date typed in any common form into a column declared DATE or DATETIME is stored
     // as ISO text, which the program compares (a term typed "2026/09/01" would otherwise
     // never be current); a text that is no date is refused. On update only changed fields.
     void storeDatesAsIso(const db::Row* before, db::Row& row);
+    // A bell-schedule row is stored only when its times read and its end follows its start
+    // (CheckedBellTime), its times as "HH:MM".
+    void storeBellTime(db::Row& row) const;
     void afterChange(Kind kind);
 };
 

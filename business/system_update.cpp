@@ -24,6 +24,10 @@ std::vector<std::string> RunSystemUpdate(db::Connection& connection) {
         connection.executeScript(db::schema::kCreateWishTables);
         messages.push_back("建立不排时间表成功");
     }
+    if (!IsListedName(names, "BellSchedule")) {
+        connection.executeScript(db::schema::kCreateBellSchedule);
+        messages.push_back("建立作息时间表成功");
+    }
     if (!IsListedName(connection.columnNames("CrcTask"), "最少天数")) {
         connection.execute("ALTER TABLE CrcTask ADD COLUMN 最少天数 INTEGER NOT NULL DEFAULT 0");
         messages.push_back("增加排课任务最少天数成功");

@@ -1,6 +1,7 @@
 #pragma once
 // Brings a database file of an earlier release up to what the program expects: the
-// operation log table, the file's identity, a cell for every room and period, cell codes equal to
+// operation log table, the file's identity, the wish tables and the bell
+// schedule, a cell for every room and period, cell codes equal to
 // their IDs, the six counting views, and crosstab views that match the periods.
 #include <string>
 #include <vector>

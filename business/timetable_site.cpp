@@ -1,13 +1,10 @@
 #include "business/timetable_site.h"
 
 #include <algorithm>
-#include <cctype>
 #include <filesystem>
-#include <fstream>
 #include <map>
-#include <random>
-#include <stdexcept>
 
+#include "business/published_folder.h"
 #include "business/timetable_sheet.h"
 #include "db/query.h"
 
@@ -168,13 +165,6 @@ std::string footer(const std::string& printedOn) {
     return "<footer>打印日期：" + escaped(printedOn) + "</footer>\n</body>\n</html>\n";
 }
 
-void writeFile(const fs::path& path, const std::string& text) {
-    std::ofstream out(path, std::ios::binary);
-    out << text;
-    out.close();
-    if (!out) throw std::runtime_error("无法写入：" + path.string());
-}
-
 // name → department, for the index.
 std::map<std::string, std::string> departments(db::Connection& connection, TSheetKind kind) {
     const char* sql =
@@ -190,41 +180,17 @@ std::map<std::string, std::string> departments(db::Connection& connection, TShee
     return of;
 }
 
-std::string randomSuffix() {
-    std::random_device device;
-    return std::to_string(device());
-}
-
 }  // namespace
 
 std::string SitePageName(const char* prefix, const std::string& name) {
-    static const char hex[] = "0123456789ABCDEF";
-    std::string file = std::string(prefix) + "-";
-    for (unsigned char ch : name) {
-        if (ch >= 0x80 || std::isalnum(ch) || ch == '-') {
-            file += static_cast<char>(ch);
-        } else {
-            file += '_';
-            file += hex[ch >> 4];
-            file += hex[ch & 15];
-        }
-    }
-    return file + ".html";
+    return PublishedFileName(prefix, name, ".html");
 }
 
 int WriteTimetableSite(db::Connection& connection, const std::string& folder, const std::string& college,
                        const std::string& term, const std::string& printedOn) {
-    const fs::path target = fs::path(folder).lexically_normal();
-    const fs::path site = target.has_filename() ? target : target.parent_path();
-    const bool emptyFolder = fs::is_directory(site) && fs::is_empty(site);
-    if (fs::exists(site) && !emptyFolder && !fs::exists(site / kMarker))
-        throw std::runtime_error("文件夹已存在，且不是课表网站，未写入：" + site.string());
-    const fs::path fresh = site.string() + ".new-" + randomSuffix();
-    fs::create_directories(fresh);
     int pages = 0;
-    try {
-        writeFile(fresh / kMarker, "");
-        writeFile(fresh / "style.css", kStyle);
+    WriteFolderWhole(folder, kMarker, "课表网站", [&](const fs::path& fresh) {
+        WritePublishedFile(fresh / "style.css", kStyle);
         std::string index = head(college + " " + term + "学期 课表") + "<h1>" + escaped(college) + " " +
                             escaped(term) + "学期 课表</h1>\n";
         // department → kind → names
@@ -236,7 +202,7 @@ int WriteTimetableSite(db::Connection& connection, const std::string& folder, co
                 std::string page = head(sheet.title) + "<nav><a href=\"index.html\">全部课表</a></nav>\n<h1>" +
                                    escaped(sheet.title) + "</h1>\n" + weekHtml(sheet) + dayListHtml(sheet) +
                                    footer(printedOn);
-                writeFile(fresh / SitePageName(k.prefix, sheet.name), page);
+                WritePublishedFile(fresh / SitePageName(k.prefix, sheet.name), page);
                 ++pages;
                 const auto dept = deptOf.find(sheet.name);
                 byDept[dept == deptOf.end() ? std::string() : dept->second][static_cast<int>(k.kind)].push_back(sheet.name);
@@ -257,18 +223,8 @@ int WriteTimetableSite(db::Connection& connection, const std::string& folder, co
             if (!dept.empty()) section(dept, kinds);
         // Names of no department come last.
         if (const auto none = byDept.find(""); none != byDept.end()) section("其他", none->second);
-        writeFile(fresh / "index.html", index + footer(printedOn));
-        // The old site goes aside before the new one takes its name, and only then away.
-        const fs::path old = site.string() + ".old-" + randomSuffix();
-        const bool replacing = fs::exists(site);
-        if (replacing) fs::rename(site, old);
-        fs::rename(fresh, site);
-        if (replacing) fs::remove_all(old);
-    } catch (...) {
-        std::error_code ignored;
-        fs::remove_all(fresh, ignored);
-        throw;
-    }
+        WritePublishedFile(fresh / "index.html", index + footer(printedOn));
+    });
     return pages;
 }
 

@@ -81,7 +81,12 @@ constexpr Command kCommands[] = {
     {"publish", "publish FILE --pdf OUT.pdf --classes|--teachers|--rooms NAME...|--all\n"
                 "                                       one A4 landscape page per week timetable, as a PDF\n"
                 "       publish FILE --html FOLDER     a web site of every class's, teacher's and room's week,\n"
-                "                                       replacing the site a former run wrote there",
+                "                                       replacing the site a former run wrote there\n"
+                "       publish FILE --ics FOLDER [--classes|--teachers NAME...|--all] [--term CODE] [--tz ZONE]\n"
+                "                                       an iCalendar file per class and teacher (every one unless\n"
+                "                                       named), weekly events at the times of 作息时间, in the\n"
+                "                                       current term (or CODE) and zone Asia/Shanghai (or ZONE),\n"
+                "                                       replacing the calendars a former run wrote there",
      cli::publishCommand},
 };
 

@@ -1,4 +1,4 @@
-// publish: the timetables handed out at once, as one PDF or as a web site.
+// publish: the timetables handed out at once, as one PDF, as a web site or as calendars.
 #include <QDate>
 #include <QGuiApplication>
 
@@ -8,6 +8,7 @@
 #include <iostream>
 #include <stdexcept>
 
+#include "business/timetable_calendar.h"
 #include "business/timetable_sheet.h"
 #include "business/timetable_site.h"
 #include "business/working_context.h"
@@ -34,6 +35,18 @@ std::string currentTerm(db::Connection& connection) {
     return term.FTermCode;
 }
 
+// The names given after the kind's option, each one with placed lessons, or all with --all.
+std::vector<std::string> chosenNames(db::Connection& connection, const Options& options, business::TSheetKind kind) {
+    const std::vector<std::string> known = business::SheetNames(connection, kind);
+    std::vector<std::string> names = options.positional;
+    if (options.has("--all") == !names.empty()) throw UsageError{"name the timetables or give --all"};
+    if (names.empty()) return known;
+    for (const auto& name : names)
+        if (std::find(known.begin(), known.end(), name) == known.end())
+            throw std::runtime_error(std::string("没有已排课的") + business::SheetCaption(kind) + "：" + name);
+    return names;
+}
+
 std::vector<business::TTimetableSheet> chosenSheets(db::Connection& connection, const Options& options,
                                                     const std::string& college) {
     const Kind* chosen = nullptr;
@@ -43,14 +56,8 @@ std::vector<business::TTimetableSheet> chosenSheets(db::Connection& connection, 
         chosen = &k;
     }
     if (!chosen) throw UsageError{"choose one of --classes, --teachers, --rooms"};
-    const std::vector<std::string> known = business::SheetNames(connection, chosen->kind);
-    std::vector<std::string> names = options.positional;
-    if (options.has("--all") == !names.empty()) throw UsageError{"name the timetables or give --all"};
-    if (names.empty()) names = known;
-    for (const auto& name : names)
-        if (std::find(known.begin(), known.end(), name) == known.end())
-            throw std::runtime_error(std::string("没有已排课的") + business::SheetCaption(chosen->kind) + "：" + name);
-    return business::BuildTimetableSheets(connection, chosen->kind, names, college, currentTerm(connection));
+    return business::BuildTimetableSheets(connection, chosen->kind, chosenNames(connection, options, chosen->kind),
+                                          college, currentTerm(connection));
 }
 
 // Fonts need a GUI application; without a display it paints off screen.
@@ -78,12 +85,49 @@ int publishSite(const std::string& file, const Options& options) {
     return 0;
 }
 
+// Every class and teacher, or the named ones of one kind.
+std::vector<business::TCalendarChoice> chosenCalendars(db::Connection& connection, const Options& options) {
+    if (options.has("--rooms")) throw UsageError{"--ics writes the calendars of classes and teachers"};
+    if (options.has("--classes") && options.has("--teachers"))
+        throw UsageError{"choose --classes or --teachers, or neither for both"};
+    for (const auto kind : {business::TSheetKind::Class, business::TSheetKind::Teacher})
+        if (options.has(kind == business::TSheetKind::Class ? "--classes" : "--teachers"))
+            return {{kind, chosenNames(connection, options, kind)}};
+    if (!options.positional.empty()) throw UsageError{"name classes after --classes, teachers after --teachers"};
+    return {{business::TSheetKind::Class, business::SheetNames(connection, business::TSheetKind::Class)},
+            {business::TSheetKind::Teacher, business::SheetNames(connection, business::TSheetKind::Teacher)}};
+}
+
+int publishCalendars(const std::string& file, const Options& options) {
+    db::Connection connection;
+    openFileToRead(connection, file);
+    const auto choices = chosenCalendars(connection, options);
+    std::string term = options.has("--term") ? options.value("--term") : std::string();
+    if (term.empty()) {
+        business::TCurrentTerm current(connection);
+        if (current.FTermCode.empty())
+            throw std::runtime_error("没有当前学期，无法生成日历：" + current.NoTermNotice() + "（可用 --term 指定学期）");
+        term = current.FTermCode;
+    }
+    const std::string folder = options.value("--ics");
+    const auto written = business::WriteTimetableCalendars(
+        connection, folder, choices, term, options.has("--tz") ? options.value("--tz") : business::kDefaultTimeZone,
+        business::CollegeName(file));
+    std::cout << folder << '\n' << written.files << " 个日历，" << written.events << " 个每周课程" << '\n';
+    if (written.outsideTerm > 0)
+        std::cout << written.outsideTerm << " 个课程的周次不在学期之内，未写入" << '\n';
+    return 0;
+}
+
 }  // namespace
 
 int publishCommand(const Args& args) {
     if (args.empty()) throw UsageError{"publish takes a file"};
     const Options options(args, {"--classes", "--teachers", "--rooms", "--all"});
-    if (options.has("--pdf") == options.has("--html")) throw UsageError{"give --pdf OUT.pdf or --html FOLDER"};
+    if (options.has("--pdf") + options.has("--html") + options.has("--ics") != 1)
+        throw UsageError{"give --pdf OUT.pdf, --html FOLDER or --ics FOLDER"};
+    if (options.has("--ics")) return publishCalendars(args[0], options);
+    if (options.has("--term") || options.has("--tz")) throw UsageError{"--term and --tz go with --ics"};
     if (options.has("--html")) return publishSite(args[0], options);
     spreadsheet::RequireNothingAt(options.value("--pdf"));  // no export writes over a file
     db::Connection connection;

@@ -118,6 +118,7 @@ void createDatabase(const std::string& path, const std::string& password,
         c.executeScript(kCreateLogTable);
         c.executeScript(kCreateTables);
         c.executeScript(kCreateWishTables);
+        c.executeScript(kCreateBellSchedule);
         c.executeScript(kCreateViews);
         c.executeScript(kEnsureFileIdentity);
         for (const auto& v : timetableCrosstabs({})) c.execute(v.sql);

@@ -28,6 +28,10 @@ extern const std::string_view kEnsureFileIdentity;
 // the system update creates them in an older file.
 extern const std::string_view kCreateWishTables;
 
+// 作息时间: when each lesson of the day begins and ends, with a usual college day's times, as
+// the system update creates it in an older file.
+extern const std::string_view kCreateBellSchedule;
+
 // The file's identity, or empty text for an older file that has none.
 std::string fileIdentity(Connection& connection);
 

@@ -42,6 +42,18 @@ CREATE TABLE IF NOT EXISTS TaskNoRoom (
   ID INTEGER PRIMARY KEY, 排课任务编号 TEXT NOT NULL, 教室 TEXT NOT NULL, UNIQUE (排课任务编号, 教室));
 )";
 
+// 作息时间 by lesson of the day ("一12D" is lesson 1, "一12S" lesson 2): 45 minutes a lesson,
+// 10 minutes between, 20 after the second of each half-day; mornings from 08:00, afternoons
+// from 14:00, evenings from 19:00.
+const std::string_view kCreateBellSchedule = R"(
+CREATE TABLE BellSchedule (
+  ID INTEGER PRIMARY KEY, 节次 INTEGER NOT NULL UNIQUE, 开始时间 TEXT NOT NULL, 结束时间 TEXT NOT NULL);
+INSERT INTO BellSchedule (ID, 节次, 开始时间, 结束时间) VALUES
+  (1, 1, '08:00', '08:45'), (2, 2, '08:55', '09:40'), (3, 3, '10:00', '10:45'), (4, 4, '10:55', '11:40'),
+  (5, 5, '14:00', '14:45'), (6, 6, '14:55', '15:40'), (7, 7, '16:00', '16:45'), (8, 8, '16:55', '17:40'),
+  (9, 9, '19:00', '19:45'), (10, 10, '19:55', '20:40'), (11, 11, '20:50', '21:35'), (12, 12, '21:45', '22:30');
+)";
+
 // Every table has an integer key first, so edits find their row and the table compare can
 // match rows; yes/no columns are declared BOOLEAN (so results know them) and hold 1 and 0.
 const std::string_view kCreateTables = R"(

@@ -37,6 +37,7 @@ TEST_F(DatabaseToolsTest, SystemUpdateOfAnOlderFile) {
     c.execute("DROP TABLE tessory_identity");
     for (const char* table : {"TeacherNoTime", "ClassNoTime", "RoomNoTime", "TaskNoTime", "TaskNoRoom"})
         c.execute(std::string("DROP TABLE ") + table);
+    c.execute("DROP TABLE BellSchedule");
     c.execute("ALTER TABLE CrcTask DROP COLUMN 最少天数");
     for (const char* view : kCountingViews) c.execute(std::string("DROP VIEW ") + view);
     c.execute("DELETE FROM Curriculum WHERE 教室 = 'R3' AND 节时 = 'P2'");
@@ -45,7 +46,7 @@ TEST_F(DatabaseToolsTest, SystemUpdateOfAnOlderFile) {
     const auto messages = business::RunSystemUpdate(c);
     EXPECT_EQ(messages,
               (std::vector<std::string>{
-                  "建表CCLog成功", "建立文件标识成功", "建立不排时间表成功",
+                  "建表CCLog成功", "建立文件标识成功", "建立不排时间表成功", "建立作息时间表成功",
                   "增加排课任务最少天数成功", "新建课表单元1个", "更新资源表编号成功",
                   "创建查询vCrcCountRoom成功", "创建查询vCrcCountClass成功",
                   "创建查询vCrcCountTeacher成功", "创建查询vcCrcCountClass成功",

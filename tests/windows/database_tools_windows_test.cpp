@@ -92,7 +92,7 @@ TEST_F(DatabaseToolsWindowsTest, BaseTablesByTabAndByName) {
     auto& w = program.open<TfrmDataTableMaintain>("frmDataTableMaintain");
     EXPECT_EQ(w.windowTitle(), "基础数据维护");
     auto& tabs = child<QTabBar>(w, "tcDataTable");
-    ASSERT_EQ(tabs.count(), 10);
+    ASSERT_EQ(tabs.count(), 11);
     EXPECT_EQ(tabs.currentIndex(), 1);  // the teachers, loaded
     const auto teachers = count("SELECT count(*) FROM Teacher");
     EXPECT_EQ(label(w), "共有记录" + QString::number(teachers) + "条");
@@ -102,7 +102,7 @@ TEST_F(DatabaseToolsWindowsTest, BaseTablesByTabAndByName) {
 
     // "其它" before a name is chosen says so; no engine error.
     program.dialogs.shown.clear();
-    tabs.setCurrentIndex(9);
+    tabs.setCurrentIndex(10);
     EXPECT_TRUE(program.dialogs.shown.empty());
     EXPECT_EQ(label(w), "未选择数据表：请在“其它”的列表中选择或输入表名");
     EXPECT_EQ(child<widgets::DataGrid>(w, "dgTable").model()->rowCount(), 0);
@@ -110,7 +110,7 @@ TEST_F(DatabaseToolsWindowsTest, BaseTablesByTabAndByName) {
 
     // A name typed under "其它" is loaded, a second one too; a name the file lacks is refused.
     typeTableName(w, "vCrcRoom");
-    EXPECT_EQ(tabs.currentIndex(), 9);
+    EXPECT_EQ(tabs.currentIndex(), 10);
     EXPECT_EQ(label(w), "共有记录3000条");
     typeTableName(w, "term");
     EXPECT_EQ(label(w), "共有记录" + QString::number(count("SELECT count(*) FROM Term")) + "条");
@@ -145,6 +145,29 @@ TEST_F(DatabaseToolsWindowsTest, BaseTablesByTabAndByName) {
     program.main->openWindow("frmDataTableMaintain");
     EXPECT_EQ(tabs.currentIndex(), 1);
     EXPECT_EQ(label(w), "共有记录" + QString::number(teachers) + "条");
+}
+
+// 作息时间 is a tab of its own; a time that does not read, or an end before the start, is
+// refused in a message that names the lesson, and the file keeps its time.
+TEST_F(DatabaseToolsWindowsTest, TheBellScheduleIsABaseTable) {
+    auto& w = program.open<TfrmDataTableMaintain>("frmDataTableMaintain");
+    auto& tabs = child<QTabBar>(w, "tcDataTable");
+    ASSERT_EQ(tabs.tabText(9), "作息时间");
+    tabs.setCurrentIndex(9);
+    EXPECT_EQ(label(w), "共有记录12条");
+    auto* model = child<widgets::DataGrid>(w, "dgTable").model();
+    int end = -1;
+    for (int col = 0; col < model->columnCount(); ++col)
+        if (model->headerData(col, Qt::Horizontal).toString() == "结束时间") end = col;
+    ASSERT_GE(end, 0);
+    program.dialogs.shown.clear();
+    EXPECT_FALSE(model->setData(model->index(0, end), QStringLiteral("7:50")));
+    ASSERT_EQ(program.dialogs.messages().size(), 1u);
+    EXPECT_EQ(program.dialogs.messages()[0], "作息时间第 1 节：结束时间 07:50 应晚于开始时间 08:00");
+    w.rows().cancel();
+    EXPECT_EQ(text("SELECT 结束时间 FROM BellSchedule WHERE 节次 = 1"), "08:45");
+    EXPECT_TRUE(model->setData(model->index(0, end), QStringLiteral("8:50")));
+    EXPECT_EQ(text("SELECT 结束时间 FROM BellSchedule WHERE 节次 = 1"), "08:50");
 }
 
 TEST_F(DatabaseToolsWindowsTest, EditionSwitchTakesEffectAtTheNextStart) {

@@ -23,7 +23,7 @@ struct TabTable {
     const char* caption;
     const char* table;  // empty: the name in cbbTableName
 };
-constexpr std::array<TabTable, 10> kTabs = {{{"课程", "Course"},
+constexpr std::array<TabTable, 11> kTabs = {{{"课程", "Course"},
                                              {"教师", "Teacher"},
                                              {"专业", "Major"},
                                              {"班级", "Class"},
@@ -32,9 +32,10 @@ constexpr std::array<TabTable, 10> kTabs = {{{"课程", "Course"},
                                              {"教室", "Room"},
                                              {"节时", "Period"},
                                              {"学期", "Term"},
+                                             {"作息时间", "BellSchedule"},
                                              {"其它", ""}}};
 constexpr int kTeacherTab = 1;
-constexpr int kOtherTab = 9;
+constexpr int kOtherTab = 10;
 
 }  // namespace
 
@@ -55,7 +56,7 @@ TfrmDataTableMaintain::TfrmDataTableMaintain(Workspace& workspace, QWidget* pare
     cbbTableName->setMinimumContentsLength(16);
     cbbTableName->addItems({"Course", "CoursePlan", "CoursePlanTask", "CrcTask", "Curriculum", "Teacher",
                             "Building", "Class", "Room", "Period", "Dept", "Major", "Term",
-                            "vCoursePlan", "vCoursePlanTask", "vCrcRoom"});
+                            "BellSchedule", "vCoursePlan", "vCoursePlanTask", "vCrcRoom"});
     cbbTableName->setCurrentIndex(-1);
     cbbTableName->lineEdit()->installEventFilter(this);
     connect(cbbTableName, &QComboBox::activated, this, [this] { cbbTableNameSelect(); });
