@@ -155,6 +155,7 @@ TEST_F(DatabaseToolsWindowsTest, TheBellScheduleIsABaseTable) {
     ASSERT_EQ(tabs.tabText(9), "作息时间");
     tabs.setCurrentIndex(9);
     EXPECT_EQ(label(w), "共有记录12条");
+    DemoProgram::saveScreenshot(w, "bell_schedule.png");
     auto* model = child<widgets::DataGrid>(w, "dgTable").model();
     int end = -1;
     for (int col = 0; col < model->columnCount(); ++col)
