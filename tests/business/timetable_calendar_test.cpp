@@ -21,6 +21,7 @@
 #include "db/names.h"
 #include "db/query.h"
 #include "db/transaction.h"
+#include "tests/business/awkward_names.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -29,8 +30,8 @@ namespace fs = std::filesystem;
 using namespace std::chrono;
 using business::TSheetKind;
 
-const std::string kClass = "24\"电商/1<班>&";
-const std::string kTeacher = "O'Neil/<李>";
+const std::string& kClass = testing_support::kAwkwardClass;
+const std::string& kTeacher = testing_support::kAwkwardTeacher;
 
 TEST(WeeklyLessonDatesTest, FromTheTermsFirstMatchingDayForTheTasksWeeks) {
     // A term from a Tuesday to a Wednesday; week 1 is the week that holds its first day.
@@ -129,20 +130,10 @@ std::string clockOf(const icaltimetype& t) {
     return business::ClockText(t.hour * 60 + t.minute);
 }
 
-class TimetableCalendarTest : public ::testing::Test {
+class TimetableCalendarTest : public testing_support::AwkwardNamesDemoTest {
 protected:
-    static void SetUpTestSuite() {
-        dir = new testing_support::TempDir;
-        const std::string file = dir->file("demo.dat");
-        business::createCollege(file, business::CollegeKind::Demo);
-        db::Connection c;
-        c.setTarget(file, std::string(db::kDatabasePassword));
-        c.open();
-        c.execute("UPDATE Class SET 班级 = ? WHERE 班级 = '24电商1班'", {kClass});
-        c.execute("UPDATE Teacher SET 姓名 = ? WHERE 姓名 = '程宁'", {kTeacher});
-    }
-    static void TearDownTestSuite() { delete dir; }
     void SetUp() override {
+        // Read-write: a refusal is shown on edits rolled back after each case.
         c.setTarget(dir->file("demo.dat"), std::string(db::kDatabasePassword));
         c.open();
         business::TCurrentTerm current(c);
@@ -160,12 +151,8 @@ protected:
                                                  "示范学院");
     }
 
-    static testing_support::TempDir* dir;
-    db::Connection c;
     std::string term;
 };
-
-testing_support::TempDir* TimetableCalendarTest::dir = nullptr;
 
 // What one class's or teacher's calendar must hold, read from the timetable's views:
 // course, room, weekday, start and end, and the number of weeks.

@@ -17,6 +17,7 @@
 #include "business/timetable_sheet.h"
 #include "db/names.h"
 #include "db/query.h"
+#include "tests/business/awkward_names.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -24,37 +25,14 @@ namespace {
 namespace fs = std::filesystem;
 using business::TSheetKind;
 
-// A class, a teacher and a room renamed with quotes, slashes, '<' and '&'.
-const std::string kClass = "24\"电商/1<班>&";
-const std::string kTeacher = "O'Neil/<李>";
-const std::string kRoom = "..\\实训 \"A\"/<1>";
+const std::string& kClass = testing_support::kAwkwardClass;
+const std::string& kTeacher = testing_support::kAwkwardTeacher;
+const std::string& kRoom = testing_support::kAwkwardRoom;
 
-class TimetableSiteTest : public ::testing::Test {
+class TimetableSiteTest : public testing_support::AwkwardNamesDemoTest {
 protected:
-    static void SetUpTestSuite() {
-        dir = new testing_support::TempDir;
-        const std::string file = dir->file("demo.dat");
-        business::createCollege(file, business::CollegeKind::Demo);
-        db::Connection c;
-        c.setTarget(file, std::string(db::kDatabasePassword));
-        c.open();
-        c.execute("UPDATE Class SET 班级 = ? WHERE 班级 = '24电商1班'", {kClass});
-        c.execute("UPDATE Teacher SET 姓名 = ? WHERE 姓名 = '程宁'", {kTeacher});
-        c.execute("UPDATE Room SET 教室 = ? WHERE 教室 = '实训楼201'", {kRoom});
-    }
-    static void TearDownTestSuite() { delete dir; }
-    void SetUp() override {
-        c.setTarget(dir->file("demo.dat"), std::string(db::kDatabasePassword));
-        c.openReadOnly();
-    }
-
     int write(const fs::path& folder) { return business::WriteTimetableSite(c, folder.string(), "示范<学院>", "261", "2026-12-13"); }
-
-    static testing_support::TempDir* dir;
-    db::Connection c;
 };
-
-testing_support::TempDir* TimetableSiteTest::dir = nullptr;
 
 pugi::xml_document parsed(const fs::path& page) {
     pugi::xml_document doc;
