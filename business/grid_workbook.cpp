@@ -1,6 +1,7 @@
 #include "business/grid_workbook.h"
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 
 #include "business/operation_log.h"
@@ -12,6 +13,8 @@ namespace {
 constexpr int kTitleRow = 1;
 constexpr int kHeaderRow = 2;
 constexpr double kWidestColumn = 40;  // characters; a longer text wraps
+// Characters across an A4 landscape page at about two thirds of the text's size.
+constexpr double kPageCharacters = 200;
 
 }  // namespace
 
@@ -63,8 +66,24 @@ void WriteGridSheet(spreadsheet::Worksheet& sheet, const std::string& title,
     table.fitColumnWidths(kWidestColumn);
     if (lastRow > kHeaderRow) sheet.range({{kHeaderRow + 1, 1}, {lastRow, columns}}).setWrapText(true);
 
-    sheet.freezePanes(kHeaderRow, std::clamp(frozenColumns, 0, columns));
-    sheet.setPageSetup({.landscape = true, .pagesWide = 1, .pagesTall = 0, .titleRows = kHeaderRow});
+    const int titleColumns = std::clamp(frozenColumns, 0, columns);
+    sheet.freezePanes(kHeaderRow, titleColumns);
+    // A whole week of periods fitted to one page across would print at a few per cent: a
+    // wide grid goes on as many A4 pages across as keep it legible, each with its names.
+    double width = 0, titlesWidth = 0;
+    for (int c = 1; c <= columns; ++c) {
+        width += sheet.columnWidth(c);
+        if (c <= titleColumns) titlesWidth += sheet.columnWidth(c);
+    }
+    const double perPage = std::max(kPageCharacters - titlesWidth, kPageCharacters / 2);
+    const int pagesWide =
+        width <= kPageCharacters ? 1 : static_cast<int>(std::ceil((width - titlesWidth) / perPage));
+    sheet.setPageSetup({.landscape = true,
+                        .pagesWide = pagesWide,
+                        .pagesTall = 0,
+                        .titleRows = kHeaderRow,
+                        .titleColumns = pagesWide > 1 ? titleColumns : 0,
+                        .a4 = true});
 }
 
 }  // namespace business

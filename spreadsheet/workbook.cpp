@@ -159,6 +159,11 @@ void Worksheet::freezePanes(int rows, int cols) {
     frozenCols_ = std::max(cols, 0);
 }
 
+double Worksheet::columnWidth(int col) const {
+    const auto found = columnWidths_.find(col);
+    return found == columnWidths_.end() ? LXW_DEF_COL_WIDTH : found->second;
+}
+
 void Worksheet::setName(const std::string& name) {
     book_->checkName(name, this);
     name_ = name;
@@ -264,6 +269,9 @@ void Workbook::save() const {
         if (page.landscape) worksheet_set_landscape(ws);
         if (page.pagesWide > 0) worksheet_fit_to_pages(ws, uint16_t(page.pagesWide), uint16_t(page.pagesTall));
         if (page.titleRows > 0) check(worksheet_repeat_rows(ws, 0, lxw_row_t(page.titleRows - 1)), where);
+        if (page.titleColumns > 0)
+            check(worksheet_repeat_columns(ws, 0, lxw_col_t(page.titleColumns - 1)), where);
+        if (page.a4) worksheet_set_paper(ws, 9);  // the file format's code of A4
         for (auto [col, width] : sheet->columnWidths_)
             check(worksheet_set_column(ws, col - 1, col - 1, width, nullptr), where);
         for (auto [row, height] : sheet->rowHeights_)

@@ -83,6 +83,8 @@ public:
     // The first `rows` rows and `cols` columns stay in view while the rest scrolls.
     void freezePanes(int rows, int cols);
     void setPageSetup(const PageSetup& setup) { pageSetup_ = setup; }
+    // In characters, as set; the file's default (8.43) when it was not.
+    double columnWidth(int col) const;
 
 private:
     friend class Range;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <tuple>
 
 #include "spreadsheet/number_text.h"
 #include "spreadsheet/ooxml.h"
@@ -95,20 +96,27 @@ std::vector<CellStyle> readStyles(const ZipArchive& zip, const std::string& part
     return styles;
 }
 
-// The rows of "$1:$2" (or "'Sheet'!$1:$2", among column ranges): how many lead rows
-// repeat on every printed page; 0 when the first row is not among them.
-int titleRowsOf(std::string_view printTitles) {
+// The rows of "$1:$2" and the columns of "$A:$B" (or "'Sheet'!$1:$2", the two joined by
+// a comma): how many lead rows repeat on every printed page, and how many lead columns on
+// every page across; 0 when the first row or column is not among them.
+std::pair<int, int> titlesOf(std::string_view printTitles) {
+    std::pair<int, int> titles{0, 0};
     for (std::size_t start = 0; start <= printTitles.size();) {
         std::size_t end = printTitles.find(',', start);
         if (end == std::string_view::npos) end = printTitles.size();
         std::string_view part = printTitles.substr(start, end - start);
         if (const auto bang = part.rfind('!'); bang != std::string_view::npos) part.remove_prefix(bang + 1);
         int first = 0, last = 0;
-        if (std::sscanf(std::string(part).c_str(), "$%d:$%d", &first, &last) == 2 && first == 1 && last >= 1)
-            return last;
+        char firstColumn[4] = {}, lastColumn[4] = {};
+        const std::string text(part);
+        if (std::sscanf(text.c_str(), "$%d:$%d", &first, &last) == 2 && first == 1 && last >= 1)
+            titles.first = last;
+        else if (std::sscanf(text.c_str(), "$%3[A-Z]:$%3[A-Z]", firstColumn, lastColumn) == 2 &&
+                 std::string_view(firstColumn) == "A")
+            titles.second = parseCell(std::string(lastColumn) + "1").col;
         start = end + 1;
     }
-    return 0;
+    return titles;
 }
 
 SheetData readSheet(const ZipArchive& zip, const std::string& part, const std::vector<std::string>& shared,
@@ -157,6 +165,7 @@ SheetData readSheet(const ZipArchive& zip, const std::string& part, const std::v
     }
     pugi::xml_node page = child(root, "pageSetup");
     sheet.pageSetup.landscape = std::string_view(page.attribute("orientation").value()) == "landscape";
+    sheet.pageSetup.a4 = page.attribute("paperSize").as_int() == 9;
     if (isOn(child(child(root, "sheetPr"), "pageSetUpPr").attribute("fitToPage"), false)) {
         sheet.pageSetup.pagesWide = page.attribute("fitToWidth").as_int(1);
         sheet.pageSetup.pagesTall = page.attribute("fitToHeight").as_int(1);
@@ -213,12 +222,12 @@ XlsxReader::XlsxReader(const std::string& path) : zip_(path, ZipArchive::Mode::R
     }
     if (zip_.has(parts.sharedStrings)) sharedStringsPart_ = parts.sharedStrings;
     if (zip_.has(parts.styles)) stylesPart_ = parts.styles;
-    titleRows_.assign(names_.size(), 0);
+    titles_.assign(names_.size(), {0, 0});
     pugi::xml_document book = ooxml::parse(zip_, parts.workbook, pugi::parse_default);
     for (pugi::xml_node name : children(child(book.document_element(), "definedNames"), "definedName")) {
         const std::size_t sheet = name.attribute("localSheetId").as_uint(names_.size());
         if (std::string_view(name.attribute("name").value()) == "_xlnm.Print_Titles" && sheet < names_.size())
-            titleRows_[sheet] = titleRowsOf(name.child_value());
+            titles_[sheet] = titlesOf(name.child_value());
     }
 }
 
@@ -235,7 +244,7 @@ const SheetData& XlsxReader::load(std::size_t index) const {
     }
     if (!styles_) styles_ = readStyles(zip_, stylesPart_);
     SheetData& sheet = loaded_.emplace(part, readSheet(zip_, part, *sharedStrings_, *styles_)).first->second;
-    sheet.pageSetup.titleRows = titleRows_[index];
+    std::tie(sheet.pageSetup.titleRows, sheet.pageSetup.titleColumns) = titles_[index];
     return sheet;
 }
 

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "spreadsheet/address.h"
@@ -81,7 +82,7 @@ private:
     std::vector<std::string> parts_;  // of each sheet
     std::string sharedStringsPart_;
     std::string stylesPart_;
-    std::vector<int> titleRows_;  // of each sheet: rows printed on every page
+    std::vector<std::pair<int, int>> titles_;  // of each sheet: rows and columns printed on every page
     mutable std::optional<std::vector<std::string>> sharedStrings_;
     mutable std::optional<std::vector<CellStyle>> styles_;
     mutable std::map<std::string, SheetData> loaded_;  // by part

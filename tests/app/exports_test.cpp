@@ -90,7 +90,8 @@ TEST_F(ExportsTest, GridExportIsLaidOutToHandOut) {
     for (auto [col, characters] : widths) EXPECT_NEAR(sheet.columnWidth(col).value_or(0), characters + 0.5, 0.5) << col;
     EXPECT_EQ(sheet.frozenRows, 2);
     EXPECT_EQ(sheet.frozenCols, 2);
-    EXPECT_EQ(sheet.pageSetup, (spreadsheet::PageSetup{.landscape = true, .pagesWide = 1, .pagesTall = 0, .titleRows = 2}));
+    EXPECT_EQ(sheet.pageSetup,
+              (spreadsheet::PageSetup{.landscape = true, .pagesWide = 1, .pagesTall = 0, .titleRows = 2, .a4 = true}));
 }
 
 TEST_F(ExportsTest, EmptyDataSetGivesTitlesOnlyAndAClosedOneNoFile) {

@@ -46,6 +46,30 @@ TEST(Workbook, ValuesSheetsMergesAndFormulasReadBack) {
     EXPECT_EQ(reader.sheet(2).value(2, 2), "x");
 }
 
+// How a sheet prints is read back as it was set: the reader sees what a spreadsheet program would.
+TEST(Workbook, PageSetupsReadBack) {
+    const PageSetup setups[] = {
+        {},
+        {.landscape = true, .pagesWide = 3, .pagesTall = 0, .titleRows = 2, .titleColumns = 4, .a4 = true},
+        {.pagesWide = 1, .pagesTall = 1, .titleColumns = 27},
+        {.titleRows = 1},
+    };
+    test::TempDir dir;
+    const std::string path = dir.file("pages.xlsx");
+    {
+        Workbook book(path);
+        for (std::size_t i = 0; i < std::size(setups); ++i) {
+            Worksheet& sheet = book.addWorksheet("s" + std::to_string(i));
+            sheet.cell(3, 30).setValue("x");
+            sheet.setPageSetup(setups[i]);
+        }
+        book.save();
+    }
+    XlsxReader reader(path);
+    for (std::size_t i = 0; i < std::size(setups); ++i)
+        EXPECT_EQ(reader.sheet(i + 1).pageSetup, setups[i]) << i;
+}
+
 TEST(Workbook, FormattingAppliesToValuesPutBeforeOrAfter) {
     test::TempDir dir;
     std::string path = dir.file("formats.xlsx");

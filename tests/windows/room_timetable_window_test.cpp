@@ -443,6 +443,12 @@ TEST_F(RoomTimetableTest, ExportsWhatTheGridShowsAndTheTimetableTitles) {
     EXPECT_EQ(grid.value(2, 1), "教室");  // below the title row
     EXPECT_EQ(grid.value(2, 2), "主用");
     EXPECT_EQ(static_cast<int>(grid.rows().size()), w.grid().rowSet().rowCount() + 2);
+    // A whole week across: A4 pages enough to read it, the room columns on each.
+    EXPECT_TRUE(grid.pageSetup.a4);
+    EXPECT_GT(grid.pageSetup.pagesWide, 1);
+    EXPECT_LT(grid.pageSetup.pagesWide, w.grid().rowSet().fieldCount() / 3) << "pages of a few periods each";
+    EXPECT_EQ(grid.pageSetup.titleColumns, 4);
+    EXPECT_EQ(grid.pageSetup.titleRows, 2);
 
     // No template beside the program: the user is told, nothing is opened.
     program.dialogs.shown.clear();
