@@ -62,18 +62,6 @@ std::string trimmed(std::string text) {
     return text;
 }
 
-// The target as it may be shown: without a password written into it.
-std::string shownTarget(const std::string& uri) {
-    const auto scheme = uri.find("://");
-    if (scheme == std::string::npos) return uri;
-    const auto at = uri.find('@', scheme + 3);
-    const auto slash = uri.find('/', scheme + 3);
-    if (at == std::string::npos || (slash != std::string::npos && slash < at)) return uri;
-    const auto colon = uri.find(':', scheme + 3);
-    if (colon == std::string::npos || colon > at) return uri;
-    return uri.substr(0, colon) + uri.substr(at);
-}
-
 [[noreturn]] void throwServerError(pg_conn* conn, const pg_result* result) {
     std::string msg;
     if (const char* primary = result ? PQresultErrorField(result, PG_DIAG_MESSAGE_PRIMARY) : nullptr) {
@@ -163,6 +151,17 @@ std::string walkSql(std::string_view sql, Plain plain, Quoted quoted) {
 
 }  // namespace
 
+std::string shownTarget(const std::string& uri) {
+    const auto scheme = uri.find("://");
+    if (scheme == std::string::npos) return uri;
+    const auto at = uri.find('@', scheme + 3);
+    const auto slash = uri.find('/', scheme + 3);
+    if (at == std::string::npos || (slash != std::string::npos && slash < at)) return uri;
+    const auto colon = uri.find(':', scheme + 3);
+    if (colon == std::string::npos || colon > at) return uri;
+    return uri.substr(0, colon) + uri.substr(at);
+}
+
 std::string numberedParameters(std::string_view sql, int& count) {
     count = 0;
     return walkSql(
@@ -181,13 +180,15 @@ std::string numberedParameters(std::string_view sql, int& count) {
 // SQLite's types become the server's of the same range (INTEGER holds 64 bits, REAL is a
 // double, dates stay the program's text); yes/no columns take the domain the results know
 // them by; a table's integer key is filled as SQLite fills it, and every table counts its
-// writes. Quoted names fold to lower case as unquoted ones do on the server, so that the
-// program's names of either kind meet.
+// writes. Quoted names of tables and columns fold to lower case as unquoted ones do on the
+// server, so that the program's names of either kind meet.
 std::string postgresSchema(std::string_view script) {
     static const std::regex key(R"(([^\s(,]+)\s+INTEGER\s+PRIMARY\s+KEY(\s+AUTOINCREMENT)?)",
                                 std::regex::icase);
     static const std::regex table(R"(^\s*CREATE\s+TABLE\s+(IF\s+NOT\s+EXISTS\s+)?([^\s(]+))",
                                   std::regex::icase);
+    static const std::regex tableOrIndex(R"(^\s*CREATE\s+(UNIQUE\s+)?(TABLE|INDEX)\b)",
+                                         std::regex::icase);
     static const std::vector<std::pair<std::regex, std::string>> words = {
         {std::regex(R"(\bINTEGER\b)", std::regex::icase), "BIGINT"},
         {std::regex(R"(\bREAL\b)", std::regex::icase), "DOUBLE PRECISION"},
@@ -220,8 +221,11 @@ std::string postgresSchema(std::string_view script) {
                 s = std::regex_replace(s, pattern, replacement);
             return s;
         };
-        const std::string translated =
-            walkSql(statement, plain, [](const std::string& name) { return lowerAscii(name); });
+        // A view's quoted names are titles from the data and keep their case.
+        const bool definesTable = std::regex_search(std::string(statement), tableOrIndex);
+        const std::string translated = walkSql(statement, plain, [&](const std::string& name) {
+            return definesTable ? lowerAscii(name) : name;
+        });
         out += translated + ";\n";
         std::smatch m;
         if (!std::regex_search(translated, m, table)) continue;

@@ -65,6 +65,9 @@ private:
     std::map<std::pair<unsigned, int>, ColumnOrigin> origins_;
 };
 
+// A server's URI as it may be shown: without a password written into it.
+std::string shownTarget(const std::string& uri);
+
 // `?` marks become $1..$n, except inside quoted text, quoted names and comments.
 std::string numberedParameters(std::string_view sql, int& count);
 // SQLite's schema dialect as PostgreSQL reads it (see the definition for what changes).

@@ -5,6 +5,7 @@
 
 #include <unistd.h>
 
+#include "db/schema.h"
 #include "db/value.h"
 
 namespace testing_support {
@@ -54,15 +55,16 @@ ServerDatabase::~ServerDatabase() {
     }
 }
 
-EngineDatabase::EngineDatabase(Engine engine) {
+EngineDatabase::EngineDatabase(Engine engine, Contents contents) {
     if (engine == Engine::SQLite) {
         dir_ = std::make_unique<TempDir>();
         target = dir_->file("test.dat");
-        db::Connection::createFile(target, "pw");
+        if (contents == Contents::Empty) db::Connection::createFile(target, "pw");
     } else {
         server_ = std::make_unique<ServerDatabase>();
         target = server_->uri;
     }
+    if (contents == Contents::Schema) db::schema::createDatabase(target, "pw");
     connection.setTarget(target, "pw");
     connection.open();
 }

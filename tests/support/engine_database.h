@@ -1,5 +1,5 @@
 #pragma once
-// An empty database of a test's own on either engine: a file in a folder of its own, or a
+// A database of a test's own on either engine: a file in a folder of its own, or a
 // database on the private PostgreSQL server that scripts/pg-test-server starts and names in
 // TESSORY_TEST_PG (made under a unique name, dropped afterwards).
 #include <memory>
@@ -33,7 +33,8 @@ private:
 
 class EngineDatabase {
 public:
-    explicit EngineDatabase(Engine engine);
+    enum class Contents { Empty, Schema };  // nothing, or every table and view of the program
+    explicit EngineDatabase(Engine engine, Contents contents = Contents::Empty);
 
     std::string target;  // a file's path or a server database's URI
     db::Connection connection;
