@@ -167,7 +167,7 @@ void checkProgramFile(Connection& connection) {
     for (const char* table : kCoreTables)
         if (!connection.hasObject(table)) missing += (missing.empty() ? "" : ", ") + std::string(table);
     if (!missing.empty())
-        throw Error("不是本程序的数据文件：" + connection.path() + "（缺少表 " + missing + "）");
+        throw Error("不是本程序的数据文件：" + shownTarget(connection.path()) + "（缺少表 " + missing + "）");
 }
 
 std::vector<std::string> refreshCrosstabViews(Connection& connection) {

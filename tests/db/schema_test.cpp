@@ -171,6 +171,24 @@ TEST(SchemaOnServerTest, TheServerGetsWhatAFileGets) {
     EXPECT_EQ(db::toInteger(s.scalar("SELECT Count(*) FROM CCLog")), 1);
 }
 
+TEST(SchemaOnServerTest, ADatabaseOfAnotherProgramIsNamedWithoutThePassword) {
+    SKIP_WITHOUT_SERVER(Engine::PostgreSQL);
+    testing_support::ServerDatabase server;
+    // The test server trusts its socket, so any password in the URI is let in.
+    const std::string uri = "postgresql://postgres:hunter2@" + server.uri.substr(std::string("postgresql://").size());
+    db::Connection c;
+    c.setTarget(uri, "");
+    c.open();
+    try {
+        db::schema::checkProgramFile(c);
+        FAIL() << "an empty database passed for the program's";
+    } catch (const db::Error& e) {
+        const std::string text = e.what();
+        EXPECT_NE(text.find("不是本程序的数据文件"), std::string::npos) << text;
+        EXPECT_EQ(text.find("hunter2"), std::string::npos) << text;
+    }
+}
+
 TEST(SchemaLogTableTest, OlderFileGetsALogTableThatNumbersItself) {
     testing_support::TempDir dir;
     db::Connection::createFile(dir.file("old.dat"), "pw");
