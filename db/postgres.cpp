@@ -22,20 +22,24 @@ constexpr Oid kBool = 16, kBytea = 17, kInt8 = 20, kInt2 = 21, kInt4 = 23, kOid 
 constexpr const char* kSessionSettings = "SET lock_timeout = '15s'";
 
 // What the program keeps on the server besides the data. tessory_data_version counts the
-// writing statements: every table's statement trigger bumps it, in the writer's own
-// transaction, so another program sees the count move exactly when it sees the data, and
-// the row lock it takes is the write lock (one writer at a time, as on a file). The
-// session's own count is kept beside it so that a program's own writes do not read as
-// another's. tessory_fill_key gives a row without a key the next one (max + 1, as SQLite
+// writing transactions: every table's statement trigger bumps it once per transaction, in
+// the writer's own transaction, so another program sees the count move exactly when it sees
+// the data, and the row lock it takes is the write lock (one writer at a time, as on a
+// file). Once, because a row updated again and again in one transaction leaves a chain of
+// versions that each further update walks. The session's own count is kept beside it so
+// that a program's own writes do not read as another's. tessory_fill_key gives a row without a key the next one (max + 1, as SQLite
 // does for an INTEGER PRIMARY KEY) and notes it for lastInsertId.
 constexpr const char* kBookkeeping = R"(
 CREATE TABLE IF NOT EXISTS tessory_data_version (n BIGINT NOT NULL);
 INSERT INTO tessory_data_version SELECT 0 WHERE NOT EXISTS (SELECT 1 FROM tessory_data_version);
 CREATE OR REPLACE FUNCTION tessory_count_change() RETURNS trigger LANGUAGE plpgsql AS $$
 BEGIN
-  UPDATE tessory_data_version SET n = n + 1;
-  PERFORM set_config('tessory.own_changes', (COALESCE(NULLIF(
-    current_setting('tessory.own_changes', true), ''), '0')::bigint + 1)::text, false);
+  IF current_setting('tessory.counted', true) IS DISTINCT FROM 'yes' THEN
+    UPDATE tessory_data_version SET n = n + 1;
+    PERFORM set_config('tessory.own_changes', (COALESCE(NULLIF(
+      current_setting('tessory.own_changes', true), ''), '0')::bigint + 1)::text, false);
+    PERFORM set_config('tessory.counted', 'yes', true);
+  END IF;
   RETURN NULL;
 END $$;
 CREATE OR REPLACE FUNCTION tessory_fill_key() RETURNS trigger LANGUAGE plpgsql AS $$

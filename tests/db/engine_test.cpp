@@ -217,6 +217,14 @@ TEST_P(EngineTest, DataVersionMovesOnAnotherConnectionsCommitOnly) {
     const auto before = c().dataVersion();
     c().execute("INSERT INTO Item (名称) VALUES ('own')");
     EXPECT_EQ(c().dataVersion(), before);  // its own write
+    {
+        db::Transaction t(c());
+        c().execute("INSERT INTO Item (名称) VALUES ('own too')");
+        c().execute("UPDATE Item SET 数量 = 1");
+        c().execute("DELETE FROM Item WHERE 名称 = 'own too'");
+        t.commit();
+    }
+    EXPECT_EQ(c().dataVersion(), before);
 
     const auto seen = c().dataVersion();
     {
