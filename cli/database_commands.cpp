@@ -6,6 +6,7 @@
 #include "business/working_context.h"
 #include "cli/commands.h"
 #include "cli/options.h"
+#include "db/copy.h"
 #include "db/names.h"
 #include "db/query.h"
 
@@ -44,6 +45,15 @@ int initCommand(const Args& args) {
     else throw UsageError{"unknown kind: " + args[1]};
     business::createCollege(args[0], kind);
     std::cout << "created " << args[0] << '\n';
+    return 0;
+}
+
+int copyCommand(const Args& args) {
+    if (args.size() != 2) throw UsageError{"copy takes a source and a target"};
+    db::Connection from;
+    openFileToRead(from, args[0]);
+    for (const auto& [table, rows] : db::copyDatabase(from, args[1], std::string(db::kDatabasePassword)))
+        std::cout << table << '\t' << rows << '\n';
     return 0;
 }
 

@@ -20,6 +20,9 @@ constexpr Command kCommands[] = {
      cli::initCommand},
     {"info", "info FILE                            term, department, edition and table sizes",
      cli::infoCommand},
+    {"copy", "copy SOURCE TARGET                   a whole college into a new file or an empty server database\n"
+             "                                       (postgresql://...); every table, the log included",
+     cli::copyCommand},
     {"query", "query FILE SQL                       run read-only SQL; tab-separated lines",
      cli::queryCommand},
     {"place", "place FILE TASK ROOM PERIOD           place one period of a task, logged like a drop;\n"

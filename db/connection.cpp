@@ -11,6 +11,7 @@
 #include "db/access_check.h"
 #include "db/collation.h"
 #include "db/names.h"
+#include "db/postgres.h"
 #include "db/statement.h"
 
 namespace db {
@@ -44,6 +45,10 @@ bool isHiddenName(const std::string& name) {
 
 }  // namespace
 
+bool Connection::isServerTarget(std::string_view target) {
+    return target.rfind("postgresql://", 0) == 0 || target.rfind("postgres://", 0) == 0;
+}
+
 Connection::Connection() = default;
 Connection::~Connection() { close(); }
 
@@ -74,7 +79,12 @@ void Connection::setTarget(std::string path, std::string password) {
 }
 
 void Connection::open() {
-    openWith(SQLITE_OPEN_READWRITE);
+    if (onServer()) {
+        close();
+        server_ = std::make_unique<PostgresSession>(path_);
+    } else {
+        openWith(SQLITE_OPEN_READWRITE);
+    }
     if (!openHook_) return;
     try {
         openHook_(*this);
@@ -85,6 +95,12 @@ void Connection::open() {
 }
 
 void Connection::openReadOnly() {
+    if (onServer()) {
+        close();
+        server_ = std::make_unique<PostgresSession>(path_);
+        server_->setReadOnly();
+        return;
+    }
     openWith(SQLITE_OPEN_READONLY);
     execute("PRAGMA query_only = ON");
 }
@@ -151,6 +167,7 @@ void Connection::close() {
     keyColumns_.clear();
     columns_.clear();
     objects_.clear();
+    server_.reset();
     if (handle_) {
         sqlite3_close_v2(handle_);
         handle_ = nullptr;
@@ -159,17 +176,25 @@ void Connection::close() {
 
 sqlite3* Connection::handle() {
     ensureOpen();
+    if (!handle_) throw Error("not a database file: " + path_);
     return handle_;
+}
+
+PostgresSession& Connection::server() {
+    ensureOpen();
+    if (!server_) throw Error("not a server database: " + path_);
+    return *server_;
 }
 
 int Connection::execute(std::string_view sql, const Params& params) {
     Statement st(*this, sql, params);
     while (st.step()) {
     }
-    return sqlite3_changes(handle_);
+    return st.changes();
 }
 
 void Connection::executeScript(std::string_view sql) {
+    if (onServer()) return server().runScript(postgresSchema(sql));
     char* err = nullptr;
     if (sqlite3_exec(handle(), std::string(sql).c_str(), nullptr, nullptr, &err) != SQLITE_OK) {
         std::string msg = err ? err : "unknown error";
@@ -183,13 +208,32 @@ Value Connection::scalar(std::string_view sql, const Params& params) {
     return st.step() && st.columnCount() > 0 ? st.column(0) : Value{};
 }
 
-std::int64_t Connection::lastInsertId() { return sqlite3_last_insert_rowid(handle()); }
+std::int64_t Connection::lastInsertId() {
+    if (onServer()) return server().lastInsertId();
+    return sqlite3_last_insert_rowid(handle());
+}
 
-std::int64_t Connection::dataVersion() { return toInteger(scalar("PRAGMA data_version")); }
+std::int64_t Connection::dataVersion() {
+    if (onServer()) return server().dataVersion();
+    return toInteger(scalar("PRAGMA data_version"));
+}
 
-bool Connection::isReadOnly() { return sqlite3_db_readonly(handle(), "main") == 1; }
+bool Connection::isReadOnly() {
+    if (onServer()) return server().isReadOnly();
+    return sqlite3_db_readonly(handle(), "main") == 1;
+}
 
-bool Connection::inTransaction() { return sqlite3_get_autocommit(handle()) == 0; }
+bool Connection::inTransaction() {
+    if (onServer()) return server().inTransaction();
+    return sqlite3_get_autocommit(handle()) == 0;
+}
+
+void Connection::begin() {
+    // IMMEDIATE takes the write lock now, so two programs never both read a maximum and
+    // then collide on the insert; the server session takes its own (db/postgres.h).
+    if (onServer()) return server().begin();
+    execute("BEGIN IMMEDIATE");
+}
 
 namespace {
 
@@ -206,13 +250,22 @@ std::vector<std::string> objectNames(Connection& c, std::string_view typeConditi
 
 }  // namespace
 
-std::vector<std::string> Connection::tableNames() { return objectNames(*this, "type = 'table'"); }
-std::vector<std::string> Connection::viewNames() { return objectNames(*this, "type = 'view'"); }
+std::vector<std::string> Connection::tableNames() {
+    if (onServer()) return server().objectNames("r,p");
+    return objectNames(*this, "type = 'table'");
+}
+std::vector<std::string> Connection::viewNames() {
+    if (onServer()) return server().objectNames("v");
+    return objectNames(*this, "type = 'view'");
+}
 std::vector<std::string> Connection::tableAndViewNames() {
+    if (onServer()) return server().objectNames("r,p,v");
     return objectNames(*this, "type IN ('table', 'view')");
 }
 
+// The server's catalogue is read each time: it has no cheap mark of a changed schema.
 bool Connection::hasObject(std::string_view name) {
+    if (onServer()) return server().hasObject(name);
     checkSchemaVersion();
     if (auto it = objects_.find(name); it != objects_.end()) return it->second;
     const bool found = !isNull(scalar("SELECT 1 FROM sqlite_master WHERE type IN ('table', 'view') "
@@ -232,6 +285,7 @@ void Connection::checkSchemaVersion() {
 }
 
 std::vector<std::string> Connection::primaryKeyColumns(std::string_view table) {
+    if (onServer()) return server().primaryKeyColumns(table);
     checkSchemaVersion();
     if (auto it = keyColumns_.find(table); it != keyColumns_.end()) return it->second;
     std::vector<std::pair<std::int64_t, std::string>> keys;
@@ -246,6 +300,7 @@ std::vector<std::string> Connection::primaryKeyColumns(std::string_view table) {
 }
 
 std::vector<std::string> Connection::columnNames(std::string_view tableOrView) {
+    if (onServer()) return server().columnNames(tableOrView);
     checkSchemaVersion();
     if (auto it = columns_.find(tableOrView); it != columns_.end()) return it->second;
     std::vector<std::string> names;

@@ -1,5 +1,6 @@
 #pragma once
-// One connection to a database file. Only db/ sees the engine; callers see this interface.
+// One connection to a database: a file (SQLite) or a database on a PostgreSQL server, named
+// by a connection URI. Only db/ sees the engine; callers see this interface.
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -15,6 +16,8 @@ struct sqlite3;
 
 namespace db {
 
+class PostgresSession;
+
 using Params = std::vector<Value>;
 
 class Connection {
@@ -28,9 +31,13 @@ public:
     // exists. Program files are made whole by db::schema::createDatabase, which uses it.
     static void createFile(const std::string& path, const std::string& password);
 
-    // Where open() goes; closes the connection when the target changes.
+    // Where open() goes; closes the connection when the target changes. A target beginning
+    // with postgresql:// or postgres:// is a server database; its password comes from the
+    // URI, PGPASSWORD or ~/.pgpass, and `password` (a file's) is not used for it.
     void setTarget(std::string path, std::string password);
     const std::string& path() const { return path_; }
+    static bool isServerTarget(std::string_view target);
+    bool onServer() const { return isServerTarget(path_); }
 
     // Opens the target (never creates it). A file guarded by another password, and a damaged
     // one, are refused. A write that a killed program left unfinished is undone first (a
@@ -39,11 +46,11 @@ public:
     void open();
     void openReadOnly();
     void close();
-    bool isOpen() const { return handle_ != nullptr; }
+    bool isOpen() const { return handle_ != nullptr || server_ != nullptr; }
     // True for a file this program may only read (opened so, or write-protected).
     bool isReadOnly();
     void ensureOpen() {
-        if (!handle_) open();
+        if (!isOpen()) open();
     }
 
     // Runs one statement that returns no rows; answers the number of rows it changed.
@@ -53,7 +60,7 @@ public:
     // The first column of the first row, or null when there is none.
     Value scalar(std::string_view sql, const Params& params = {});
     std::int64_t lastInsertId();
-    // Changes whenever another connection commits to the file; this connection's own
+    // Changes whenever another connection commits to the database; this connection's own
     // writes leave it as it was.
     std::int64_t dataVersion();
 
@@ -72,7 +79,10 @@ public:
     void setOpenHook(std::function<void(Connection&)> hook) { openHook_ = std::move(hook); }
 
     bool inTransaction();
-    sqlite3* handle();  // for db/ itself
+    // Begins the outermost transaction with the database's write lock; for db::Transaction.
+    void begin();
+    sqlite3* handle();                // for db/ itself, on a file
+    PostgresSession& server();        // for db/ itself, on a server
 
     // Prepared statements are kept and reused: parsing a statement over the views costs far
     // more than running it. For db/'s Statement only.
@@ -88,6 +98,7 @@ private:
     void checkSchemaVersion();
 
     sqlite3* handle_ = nullptr;
+    std::unique_ptr<PostgresSession> server_;
     std::unique_ptr<StatementCache> cache_;
     std::string path_;
     std::string password_;

@@ -23,20 +23,17 @@ void Query::open() {
     std::string table;
     bool oneTable = true;
     for (int i = 0; i < n; ++i) {
-        columns.emplace_back(sqlite3_column_name(st.get(), i));
-        const char* declared = sqlite3_column_decltype(st.get(), i);
-        booleans.push_back(declared && sqlite3_stricmp(declared, "BOOLEAN") == 0);
-        const char* t = sqlite3_column_table_name(st.get(), i);
-        const char* o = sqlite3_column_origin_name(st.get(), i);
-        const char* d = sqlite3_column_database_name(st.get(), i);
-        if (!t || !o) {
+        columns.push_back(st.columnName(i));
+        ColumnOrigin origin = st.columnOrigin(i);
+        booleans.push_back(origin.boolean);
+        if (origin.table.empty()) {
             origins.emplace_back();
             continue;
         }
-        if (d && std::string_view(d) != "main") oneTable = false;
-        if (table.empty()) table = t;
-        else if (table != t) oneTable = false;
-        origins.emplace_back(o);
+        if (origin.attached) oneTable = false;
+        if (table.empty()) table = origin.table;
+        else if (table != origin.table) oneTable = false;
+        origins.push_back(std::move(origin.column));
     }
     std::vector<Row> rows;
     while (st.step()) {
@@ -104,9 +101,12 @@ std::string Query::rowCriteria(const Row& row, Params& params) const {
         for (int f : keyFields_) add(f, " = ");
         return where;
     }
+    // The server's null-safe equality and row identity have other names.
+    const bool server = connection_.onServer();
     for (std::size_t f = 0; f < origins_.size(); ++f)
-        if (!origins_[f].empty()) add(static_cast<int>(f), " IS ");
-    return "rowid = (SELECT rowid FROM " + quoteName(baseTable_) + " WHERE " + where +
+        if (!origins_[f].empty()) add(static_cast<int>(f), server ? " IS NOT DISTINCT FROM " : " IS ");
+    const std::string rowid = server ? "ctid" : "rowid";
+    return rowid + " = (SELECT " + rowid + " FROM " + quoteName(baseTable_) + " WHERE " + where +
            " LIMIT 1)";
 }
 
@@ -142,31 +142,26 @@ void Query::writeInsert(Row& row) {
         marks += "?";
         params.push_back(row[f]);
     }
-    const std::string table = quoteName(baseTable_);
-    if (names.empty())
-        connection_.execute("INSERT INTO " + table + " DEFAULT VALUES");
-    else
-        connection_.execute("INSERT INTO " + table + " (" + names + ") VALUES (" + marks + ")",
-                            params);
-    reloadFromTable(connection_.lastInsertId(), row);
-}
-
-// The table may have filled columns (a counter, defaults); the row shows what was stored.
-void Query::reloadFromTable(std::int64_t rowid, Row& row) {
-    std::string names;
+    // The table may have filled columns (a counter, defaults); the row shows what was stored.
+    std::string stored;
     std::vector<int> fields;
     for (std::size_t f = 0; f < origins_.size(); ++f) {
         if (origins_[f].empty()) continue;
-        if (!names.empty()) names += ", ";
-        names += quoteName(origins_[f]);
+        if (!stored.empty()) stored += ", ";
+        stored += quoteName(origins_[f]);
         fields.push_back(static_cast<int>(f));
     }
-    if (fields.empty()) return;
+    const std::string returning = fields.empty() ? "" : " RETURNING " + stored;
+    const std::string table = quoteName(baseTable_);
     Statement st(connection_,
-                 "SELECT " + names + " FROM " + quoteName(baseTable_) + " WHERE rowid = ?",
-                 {rowid});
+                 names.empty() ? "INSERT INTO " + table + " DEFAULT VALUES" + returning
+                               : "INSERT INTO " + table + " (" + names + ") VALUES (" + marks + ")" +
+                                     returning,
+                 params);
     if (!st.step()) return;
     for (std::size_t i = 0; i < fields.size(); ++i) row[fields[i]] = st.column(static_cast<int>(i));
+    while (st.step()) {
+    }
 }
 
 void Query::writeDelete(const Row& row) {

@@ -36,7 +36,6 @@ protected:
 private:
     void requireWritable() const;
     std::string rowCriteria(const Row& row, Params& params) const;
-    void reloadFromTable(std::int64_t rowid, Row& row);
 
     Connection& connection_;
     std::string sql_;

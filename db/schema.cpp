@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "db/access_check.h"
+#include "db/postgres.h"
 #include "db/query.h"
 #include "db/schema_sql.h"
 #include "db/transaction.h"
@@ -39,14 +40,27 @@ std::string firstCharacter(const std::string& text) {
     return text.substr(0, std::min(len, text.size()));
 }
 
+// The server keeps a view's definition in its own words, so the program notes the one it
+// generated beside the view, as its comment.
 std::string storedSql(Connection& connection, const std::string& view) {
+    if (connection.onServer())
+        return toText(connection.scalar(
+            "SELECT obj_description(c.oid, 'pg_class') FROM pg_class c WHERE c.relkind = 'v' "
+            "AND c.relnamespace = current_schema()::regnamespace AND lower(c.relname) = lower(?)",
+            {view}));
     return toText(connection.scalar(
         "SELECT sql FROM sqlite_master WHERE type = 'view' AND name = ?", {view}));
 }
 
+void createView(Connection& connection, const ViewDefinition& view) {
+    connection.executeScript(view.sql);
+    if (connection.onServer())
+        connection.execute("COMMENT ON VIEW " + view.name + " IS " + quoteLiteral(view.sql));
+}
+
 void replaceView(Connection& connection, const ViewDefinition& view) {
-    connection.execute("DROP VIEW IF EXISTS " + quoteName(view.name));
-    connection.execute(view.sql);
+    connection.execute("DROP VIEW IF EXISTS " + view.name);
+    createView(connection, view);
 }
 
 }  // namespace
@@ -106,25 +120,43 @@ private:
 
 }  // namespace
 
+namespace {
+
+// One transaction: a run killed half-way leaves nothing made.
+void createSchema(Connection& c, const std::function<void(Connection&)>& fill) {
+    Transaction t(c);
+    c.executeScript(kCreateLogTable);
+    c.executeScript(kCreateTables);
+    c.executeScript(kCreateWishTables);
+    c.executeScript(kCreateBellSchedule);
+    c.executeScript(kCreateViews);
+    c.executeScript(kEnsureFileIdentity);
+    for (const auto& v : timetableCrosstabs({})) createView(c, v);
+    for (const auto& v : countingViews(c)) createView(c, v);
+    if (fill) fill(c);
+    t.commit();
+}
+
+}  // namespace
+
 void createDatabase(const std::string& path, const std::string& password,
                     const std::function<void(Connection&)>& fill) {
+    if (Connection::isServerTarget(path)) {
+        // The server database exists (made by its administrator) and must be empty.
+        Connection c;
+        c.setTarget(path, password);
+        c.open();
+        if (!c.tableAndViewNames().empty()) throw Error("数据库不是空的：" + shownTarget(path));
+        createSchema(c, fill);
+        return;
+    }
     FileInTheMaking file(path);
     Connection::createFile(file.path(), password);
     {
         Connection c;
         c.setTarget(file.path(), password);
         c.open();
-        Transaction t(c);
-        c.executeScript(kCreateLogTable);
-        c.executeScript(kCreateTables);
-        c.executeScript(kCreateWishTables);
-        c.executeScript(kCreateBellSchedule);
-        c.executeScript(kCreateViews);
-        c.executeScript(kEnsureFileIdentity);
-        for (const auto& v : timetableCrosstabs({})) c.execute(v.sql);
-        for (const auto& v : countingViews(c)) c.execute(v.sql);
-        if (fill) fill(c);
-        t.commit();
+        createSchema(c, fill);
     }
     file.giveItsName();
 }
@@ -136,7 +168,7 @@ void checkProgramFile(Connection& connection) {
     for (const char* table : kCoreTables)
         if (!connection.hasObject(table)) missing += (missing.empty() ? "" : ", ") + std::string(table);
     if (!missing.empty())
-        throw Error("不是本程序的数据文件：" + connection.path() + "（缺少表 " + missing + "）");
+        throw Error("不是本程序的数据文件：" + shownTarget(connection.path()) + "（缺少表 " + missing + "）");
 }
 
 std::vector<std::string> refreshCrosstabViews(Connection& connection) {

@@ -13,6 +13,8 @@ namespace db::schema {
 // Creates a new file with every table, view and index, and what `fill` writes in the same
 // transaction; refuses a file that exists. The file is made under a temporary name beside
 // `path` and takes its name only when complete: a run killed half-way leaves no file there.
+// A server database's URI instead: the database exists, must be empty, and is filled in one
+// transaction.
 void createDatabase(const std::string& path, const std::string& password,
                     const std::function<void(Connection&)>& fill = {});
 

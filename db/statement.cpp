@@ -1,5 +1,8 @@
 #include "db/statement.h"
 
+#include <libpq-fe.h>
+
+#include <cstdlib>
 #include <string>
 
 namespace db {
@@ -96,18 +99,26 @@ void Connection::StatementCache::release(sqlite3_stmt* stmt) {
     sqlite3_finalize(stmt);
 }
 
-Statement::Statement(Connection& connection, std::string_view sql, const Params& params)
-    : db_(connection.handle()), cache_(connection.statementCache()) {
-    stmt_ = cache_.acquire(sql);
+Statement::Statement(Connection& connection, std::string_view sql, const Params& params) {
+    if (connection.onServer()) {
+        server_ = &connection.server();
+        result_ = server_->run(sql, params);
+        return;
+    }
+    db_ = connection.handle();
+    cache_ = &connection.statementCache();
+    stmt_ = cache_->acquire(sql);
     try {
         bind(params);
     } catch (...) {
-        cache_.release(stmt_);
+        cache_->release(stmt_);
         throw;
     }
 }
 
-Statement::~Statement() { cache_.release(stmt_); }
+Statement::~Statement() {
+    if (stmt_) cache_->release(stmt_);
+}
 
 void Statement::bind(const Params& params) {
     const int expected = sqlite3_bind_parameter_count(stmt_);
@@ -131,13 +142,43 @@ void Statement::bind(const Params& params) {
 }
 
 bool Statement::step() {
+    if (server_) return ++row_ < PQntuples(result_.get());
     const int rc = sqlite3_step(stmt_);
     if (rc == SQLITE_ROW) return true;
     if (rc == SQLITE_DONE) return false;
     throwEngineError(db_);
 }
 
+int Statement::columnCount() const {
+    return server_ ? PQnfields(result_.get()) : sqlite3_column_count(stmt_);
+}
+
+std::string Statement::columnName(int i) const {
+    return server_ ? PQfname(result_.get(), i) : sqlite3_column_name(stmt_, i);
+}
+
+ColumnOrigin Statement::columnOrigin(int i) const {
+    if (server_) return server_->origin(PQftable(result_.get(), i), PQftablecol(result_.get(), i));
+    ColumnOrigin origin;
+    const char* declared = sqlite3_column_decltype(stmt_, i);
+    origin.boolean = declared && sqlite3_stricmp(declared, "BOOLEAN") == 0;
+    const char* t = sqlite3_column_table_name(stmt_, i);
+    const char* o = sqlite3_column_origin_name(stmt_, i);
+    const char* d = sqlite3_column_database_name(stmt_, i);
+    if (t && o) {
+        origin.table = t;
+        origin.column = o;
+        origin.attached = d && std::string_view(d) != "main";
+    }
+    return origin;
+}
+
+int Statement::changes() const {
+    return server_ ? std::atoi(PQcmdTuples(result_.get())) : sqlite3_changes(db_);
+}
+
 Value Statement::column(int i) const {
+    if (server_) return postgresValue(result_.get(), row_, i);
     switch (sqlite3_column_type(stmt_, i)) {
         case SQLITE_INTEGER: return static_cast<std::int64_t>(sqlite3_column_int64(stmt_, i));
         case SQLITE_FLOAT: return sqlite3_column_double(stmt_, i);

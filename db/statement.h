@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "db/connection.h"
+#include "db/postgres.h"
 
 namespace db {
 
@@ -28,6 +29,7 @@ private:
     std::map<std::string, Entry, std::less<>> entries_;
 };
 
+// On a server the statement runs when it is made and holds all its rows.
 class Statement {
 public:
     Statement(Connection& connection, std::string_view sql, const Params& params = {});
@@ -37,16 +39,22 @@ public:
 
     // True while a row is ready; throws the engine's message on failure.
     bool step();
-    int columnCount() const { return sqlite3_column_count(stmt_); }
+    int columnCount() const;
     Value column(int i) const;
-    sqlite3_stmt* get() const { return stmt_; }
+    std::string columnName(int i) const;
+    ColumnOrigin columnOrigin(int i) const;
+    // Rows the statement changed, once it has run.
+    int changes() const;
 
 private:
     void bind(const Params& params);
 
-    sqlite3* db_;
-    Connection::StatementCache& cache_;
+    sqlite3* db_ = nullptr;
+    Connection::StatementCache* cache_ = nullptr;
     sqlite3_stmt* stmt_ = nullptr;
+    PostgresSession* server_ = nullptr;
+    PostgresResult result_;
+    int row_ = -1;
 };
 
 [[noreturn]] void throwEngineError(sqlite3* db, std::string_view context = {});

@@ -8,9 +8,7 @@ Transaction::Transaction(Connection& connection) : connection_(connection) {
         savepoint_ = "nested";
         connection_.execute("SAVEPOINT " + savepoint_);
     } else {
-        // IMMEDIATE takes the write lock now, so two programs never both read a maximum
-        // and then collide on the insert.
-        connection_.execute("BEGIN IMMEDIATE");
+        connection_.begin();
     }
 }
 

@@ -13,6 +13,13 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// The database server gave up a transaction for another program's at the same time (a
+// serialization failure or a deadlock): the work was undone and may be run again.
+class ConflictError : public Error {
+public:
+    using Error::Error;
+};
+
 using Value = std::variant<std::monostate, std::int64_t, double, std::string>;
 
 inline bool isNull(const Value& v) { return std::holds_alternative<std::monostate>(v); }
