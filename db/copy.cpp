@@ -32,6 +32,8 @@ std::int64_t copyTable(Connection& from, Connection& to, const std::string& tabl
     std::string select;
     for (const auto& column : sourceColumns) select += (select.empty() ? "" : ", ") + quoteName(column);
     const std::string insert = "INSERT INTO " + table + " (" + names + ") VALUES (" + marks + ")";
+    // The new schema's default rows (the bell schedule's) give way to the source's own.
+    to.execute("DELETE FROM " + table);  // a name of the target's schema, as the insert below
     std::int64_t rows = 0;
     Statement source(from, "SELECT " + select + " FROM " + quoteName(table));
     while (source.step()) {

@@ -81,11 +81,12 @@ TEST_P(EngineTest, ValuesComeBackAsTheyWent) {
         EXPECT_EQ(back.index(), k.value.index());
         EXPECT_TRUE(back == k.value);
         // A parameter finds the row by the same value.
-        if (!db::isNull(k.value))
+        if (!db::isNull(k.value)) {
             EXPECT_EQ(db::toInteger(c().scalar(std::string("SELECT Count(*) FROM V WHERE ") +
                                                k.column + " = ?",
                                                {k.value})),
                       1);
+        }
     }
 }
 
