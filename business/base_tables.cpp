@@ -62,14 +62,23 @@ std::string TBaseTableRows::code(const db::Row& row) const {
 }
 
 void TBaseTableRows::storeDatesAsIso(const db::Row* before, db::Row& row) {
+    const auto columns = connection().columnNames(baseTable());
+    const auto types = connection().columnTypes(baseTable());
+    auto declaredType = [&](const std::string& field) {
+        for (std::size_t i = 0; i < columns.size() && i < types.size(); ++i) {
+            if (!IsListedName({columns[i]}, field)) continue;
+            std::string type = types[i];
+            for (char& ch : type) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+            return type;
+        }
+        return std::string();
+    };
     for (int f = 0; f < fieldCount(); ++f) {
         db::Value& value = row.at(f);
         if (db::isNull(value) || (before && db::toText(before->at(f)) == db::toText(value)))
             continue;
         const std::string& name = fieldNames()[f];
-        const std::string type = db::toText(connection().scalar(
-            "SELECT upper(type) FROM pragma_table_info(?) WHERE name = ? COLLATE NOCASE",
-            {baseTable(), name}));
+        const std::string type = declaredType(name);
         if (type != "DATE" && type != "DATETIME") continue;
         const std::string typed = db::toText(value);
         if (typed.empty()) continue;

@@ -58,9 +58,10 @@ std::vector<std::string> ListLessonValues(db::Query& query, const std::string& v
     requireColumns(query.connection(), view, {column});
     db::Params all = {db::escapeLike(room) + "%", "%" + db::escapeLike(period)};
     all.insert(all.end(), params.begin(), params.end());
-    query.open("SELECT DISTINCT " + db::quoteName(column) + " FROM " + db::quoteName(view) +
-                   " WHERE (教室 LIKE ? ESCAPE '\\') AND (节时 LIKE ? ESCAPE '\\') AND (" + condition + ") ORDER BY " +
-                   ListOrder(view, column),
+    query.open(db::distinctOrdered("SELECT DISTINCT " + db::quoteName(column) + " FROM " + db::quoteName(view) +
+                                       " WHERE (教室 LIKE ? ESCAPE '\\') AND (节时 LIKE ? ESCAPE '\\') AND (" +
+                                       condition + ")",
+                                   view, ListOrder(view, column)),
                all);
     std::vector<std::string> list = query.columnTexts(0);
     query.close();
@@ -95,20 +96,21 @@ namespace {
 
 // The placed cells of the tasks whose teacher shows under a name, in the order a conflict
 // names them: the first room by name first. CROSS JOIN keeps the order: from the teacher's
-// tasks to their cells, never from every cell of the period.
+// tasks to their cells, never from every cell of the period. Its conditions stand in WHERE,
+// where SQLite plans them as it would ON and the server takes them after a CROSS JOIN.
 std::string teacherCells(const std::string& teacherName, db::Params& params) {
-    return "SELECT c.编号, c.节时 FROM CrcTask t CROSS JOIN Curriculum c ON c.排课任务编号 = t.编号 "
+    return "SELECT c.编号, c.节时 FROM CrcTask t CROSS JOIN Curriculum c "
            "LEFT JOIN Room r ON r.编号 = c.教室 "
-           "WHERE t.主讲教师 IN " + StaffNumbersShownAs(teacherName, params) + " AND c.是否已排 = 1";
+           "WHERE c.排课任务编号 = t.编号 AND t.主讲教师 IN " + StaffNumbersShownAs(teacherName, params) + " AND c.是否已排 = 1";
 }
 
 // Likewise for the tasks one of the classes takes (their names bound first).
 std::string classCells(std::size_t classCount) {
-    return "SELECT c.编号, c.节时 FROM Class cl CROSS JOIN CoursePlanTask cpt ON cpt.班号 = cl.班号 "
-           "CROSS JOIN Curriculum c ON c.排课任务编号 = cpt.排课任务编号 "
-           "CROSS JOIN CrcTask t ON t.编号 = c.排课任务编号 "
+    return "SELECT c.编号, c.节时 FROM Class cl CROSS JOIN CoursePlanTask cpt "
+           "CROSS JOIN Curriculum c CROSS JOIN CrcTask t "
            "LEFT JOIN Room r ON r.编号 = c.教室 "
-           "WHERE cl.班级 IN (" + placeholders(classCount) + ") AND cpt.排课任务编号 <> '' "
+           "WHERE cpt.班号 = cl.班号 AND c.排课任务编号 = cpt.排课任务编号 AND t.编号 = c.排课任务编号 "
+           "AND cl.班级 IN (" + placeholders(classCount) + ") AND cpt.排课任务编号 <> '' "
            "AND c.是否已排 = 1";
 }
 

@@ -152,7 +152,7 @@ TMergeStep TCompareMerge::InsertFromB(std::int64_t lineId) {
     const auto& l = line(lineId);
     if (l.comp != kind::kOnlyInB)
         return {TMergeOutcome::NotApplicable, std::to_string(lineId) + " 记录不需插入！", {}};
-    if (!db::isNull(a_.scalar("SELECT 1 FROM " + table_ + " WHERE " + key_ + " = ? COLLATE NOCASE",
+    if (!db::isNull(a_.scalar("SELECT 1 FROM " + table_ + " WHERE lower(CAST(" + key_ + " AS TEXT)) = lower(CAST(? AS TEXT))",
                               {l.keyB})))
         return {TMergeOutcome::AlreadyInA, {}, {}};
     const db::Row rowB = readRow(b_, l.keyB, "从库B");
@@ -176,9 +176,7 @@ TMergeStep TCompareMerge::MarkDeleted(std::int64_t lineId) {
     if (l.comp != kind::kOnlyInA) return {TMergeOutcome::NotApplicable, {}, {}};
     std::vector<DeclaredColumn> types;
     {
-        db::Query q(a_);
-        q.open("SELECT type FROM pragma_table_info(?) ORDER BY cid", {compare_.table});
-        for (const auto& t : q.columnTexts(0)) types.push_back(declared(t));
+        for (const auto& t : a_.columnTypes(compare_.table)) types.push_back(declared(t));
     }
     if (types.size() != compare_.columnsA.size())
         throw db::Error("表 " + compare_.table + " 的字段已改变，请重新比较");

@@ -13,10 +13,10 @@ TCoursePlanStatistics::TCoursePlanStatistics(db::Connection& connection) : conne
 TPlanStatistics TCoursePlanStatistics::Compute(const TPlanStatisticsCriteria& criteria) {
     // The kinds in the order of the sums below.
     static const char* const kKinds[] = {"普通", "多媒体", "机房", "实验室", "操场"};
-    std::string sql = "SELECT count(*), ifnull(sum(周学时), 0)";
+    std::string sql = "SELECT count(*), COALESCE(sum(周学时), 0)";
     db::Params params;
     for (const char* kind : kKinds) {
-        sql += ", ifnull(sum(CASE WHEN instr(教室要求, ?) > 0 THEN 周学时 ELSE 0 END), 0)";
+        sql += ", COALESCE(sum(CASE WHEN instr(教室要求, ?) > 0 THEN 周学时 ELSE 0 END), 0)";
         params.push_back(std::string(kind));
     }
     sql += " FROM vCoursePlan WHERE 1=1";

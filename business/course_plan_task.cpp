@@ -130,7 +130,7 @@ void TCoursePlanTaskDBProcess::InsertTask(TCoursePlanTask& task, const std::stri
     if (dept == deptID) maxSql += " OR c.ID IS NULL";
     const std::int64_t maxID = db::toInteger(connection_.scalar(maxSql, {dept}));
     const db::Value param1 =
-        connection_.scalar("SELECT param1 FROM [system] WHERE DeptID = ? ORDER BY ID", {dept});
+        connection_.scalar("SELECT param1 FROM \"system\" WHERE DeptID = ? ORDER BY ID", {dept});
     const std::int64_t base = rangeBase(db::isNull(param1) ? "0" : db::toText(param1), dept);
 
     const std::int64_t id = std::max(maxID, base) + 1;

@@ -127,10 +127,10 @@ void TCrcTaskDBProcess::InsertCrcTask(TCrcTask& task, const std::string& deptID)
     db::Transaction tx(connection_);
     const std::string staffNo = resolveTeacher(task.FTeacher, "");
     const db::Value deptName =
-        connection_.scalar("SELECT Dept FROM [system] WHERE DeptID = ? ORDER BY ID", {deptID});
+        connection_.scalar("SELECT Dept FROM \"system\" WHERE DeptID = ? ORDER BY ID", {deptID});
     const std::string dept = db::isNull(deptName) ? deptID : db::toText(deptName) + "（" + deptID + "）";
     const db::Value param2 =
-        connection_.scalar("SELECT param2 FROM [system] WHERE DeptID = ? ORDER BY ID", {deptID});
+        connection_.scalar("SELECT param2 FROM \"system\" WHERE DeptID = ? ORDER BY ID", {deptID});
     const std::int64_t base = rangeBase(db::isNull(param2) ? "0" : db::toText(param2), dept);
 
     const std::int64_t maxID = db::toInteger(connection_.scalar(

@@ -75,8 +75,8 @@ void TCrcTaskRemainDBProcess::ListTaskValues(const TCrcTaskRemain& filter,
     db::Params params;
     const std::string where = BuildTaskWhere(filter, tail, params);
     params.insert(params.end(), tailParams.begin(), tailParams.end());
-    lookup_.open("SELECT DISTINCT " + db::quoteName(column) + " FROM vCrcTaskRemain" + where + " ORDER BY " +
-                     ListOrder("vCrcTaskRemain", column),
+    lookup_.open(db::distinctOrdered("SELECT DISTINCT " + db::quoteName(column) + " FROM vCrcTaskRemain" + where,
+                                     "vCrcTaskRemain", ListOrder("vCrcTaskRemain", column)),
                  params);
     list = lookup_.columnTexts(0);
     lookup_.close();

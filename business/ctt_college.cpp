@@ -72,10 +72,10 @@ void WriteCttCollege(const TCttInstance& instance, const std::string& path) {
                      std::int64_t{task.classes.size() > 1 ? 1 : 0}, group,
                      std::int64_t{task.students}});
             for (int p : task.forbiddenPeriods)
-                c.execute("INSERT OR IGNORE INTO TaskNoTime (排课任务编号, 节时) VALUES (?, ?)",
+                c.execute("INSERT INTO TaskNoTime (排课任务编号, 节时) VALUES (?, ?) ON CONFLICT DO NOTHING",
                           {task.name, periodCode(p)});
             for (int r : task.forbiddenRooms)
-                c.execute("INSERT OR IGNORE INTO TaskNoRoom (排课任务编号, 教室) VALUES (?, ?)",
+                c.execute("INSERT INTO TaskNoRoom (排课任务编号, 教室) VALUES (?, ?) ON CONFLICT DO NOTHING",
                           {task.name, roomCode(r)});
         }
         tx.commit();

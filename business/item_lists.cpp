@@ -45,7 +45,8 @@ std::vector<std::string> ListDistinctLines(db::Query& query, const std::string& 
         select += (select.empty() ? "" : ", ") + db::quoteName(name);
         order += (order.empty() ? "" : ", ") + ListOrder(view, name);
     }
-    query.open("SELECT DISTINCT " + select + " FROM " + db::quoteName(view) + where + " ORDER BY " + order, params);
+    query.open(db::distinctOrdered("SELECT DISTINCT " + select + " FROM " + db::quoteName(view) + where, view, order),
+               params);
     std::vector<std::string> lines;
     for (query.first(); !query.eof(); query.next()) {
         std::string line;
@@ -65,8 +66,9 @@ std::vector<std::string> TGetAndFillItems::FillDistinctItems(const std::string& 
                                                              const std::string& condition,
                                                              const db::Params& params) {
     requireColumns(query_.connection(), table, {column});
-    query_.open("SELECT DISTINCT " + db::quoteName(column) + " FROM " + db::quoteName(table) +
-                    " WHERE " + condition + " ORDER BY " + ListOrder(table, column),
+    query_.open(db::distinctOrdered("SELECT DISTINCT " + db::quoteName(column) + " FROM " + db::quoteName(table) +
+                                        " WHERE " + condition,
+                                    table, ListOrder(table, column)),
                 params);
     std::vector<std::string> items = query_.columnTexts(0);
     query_.close();

@@ -117,9 +117,9 @@ TTaskSituation TPlacementSuggestions::SituationOf(const TCrcTaskRemain& task) {
     q.open("SELECT cl.班级, p.节时, (SELECT co.课程 FROM CoursePlanTask x "
            "  LEFT JOIN CoursePlan pl ON pl.编号 = x.开课编号 LEFT JOIN Course co ON co.编号 = pl.课程编号 "
            "  WHERE x.排课任务编号 = c.排课任务编号 ORDER BY x.ID LIMIT 1) "
-           "FROM Class cl CROSS JOIN CoursePlanTask cpt ON cpt.班号 = cl.班号 "
-           "CROSS JOIN Curriculum c ON c.排课任务编号 = cpt.排课任务编号 JOIN Period p ON p.编号 = c.节时 "
-           "WHERE cl.班级 IN (" + placeholders(classes.size()) + ") AND cpt.排课任务编号 <> '' AND c.是否已排 = 1",
+           "FROM Class cl CROSS JOIN CoursePlanTask cpt CROSS JOIN Curriculum c "
+           "JOIN Period p ON p.编号 = c.节时 "
+           "WHERE cpt.班号 = cl.班号 AND c.排课任务编号 = cpt.排课任务编号 AND cl.班级 IN (" + placeholders(classes.size()) + ") AND cpt.排课任务编号 <> '' AND c.是否已排 = 1",
            params);
     std::map<std::pair<std::string, std::string>, int> perClassDay;
     for (q.first(); !q.eof(); q.next()) {

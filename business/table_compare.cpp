@@ -82,23 +82,10 @@ void OpenRowsOfKeys(db::Query& rows, const std::string& table, const std::string
         rows.open(select);
         return;
     }
-    std::string list = "[";
-    for (const auto& k : keys) {
-        list += list.size() > 1 ? ",\"" : "\"";
-        for (unsigned char ch : k.text) {
-            if (ch == '"' || ch == '\\') list += '\\';
-            if (ch < 0x20) {
-                char escaped[8];
-                std::snprintf(escaped, sizeof escaped, "\\u%04x", ch);
-                list += escaped;
-            } else {
-                list += static_cast<char>(ch);
-            }
-        }
-        list += '"';
-    }
-    rows.open(select + " WHERE " + db::quoteName(keyField) + " IN (SELECT value FROM json_each(?))",
-              {list + "]"});
+    std::vector<std::string> texts;
+    for (const auto& k : keys) texts.push_back(k.text);
+    const auto [condition, list] = c.isAmong(db::quoteName(keyField), texts);
+    rows.open(select + " WHERE " + condition, {list});
 }
 
 std::vector<std::string> ListKeyColumns(db::Connection& connection, const std::string& table) {

@@ -5,6 +5,7 @@
 #include <map>
 #include <optional>
 
+#include "business/base_tables.h"
 #include "business/operation_log.h"
 #include "business/placement_engine.h"
 #include "business/working_context.h"
@@ -154,29 +155,6 @@ private:
     std::map<std::string, std::vector<std::string>> periods_;
 };
 
-// The replay reads all over the timetable: for its run the connection keeps a page cache
-// that holds a large college's file, rather than reading its pages again and again.
-class PageCache {
-public:
-    explicit PageCache(db::Connection& c)
-        : c_(c), kept_(db::toInteger(c.scalar("PRAGMA cache_size"))) {
-        c_.execute("PRAGMA cache_size = -32768");  // KiB
-    }
-    ~PageCache() {
-        try {
-            c_.execute("PRAGMA cache_size = " + std::to_string(kept_));
-        } catch (...) {
-            // Only the size of a cache: the connection works on as it is.
-        }
-    }
-    PageCache(const PageCache&) = delete;
-    PageCache& operator=(const PageCache&) = delete;
-
-private:
-    db::Connection& c_;
-    std::int64_t kept_;
-};
-
 // False when the result line could not be stored.
 bool writeResultLine(TCCLog& log, const TReplayedLine& r, const std::string& person) {
     log.FModule = "Curriculum";
@@ -219,9 +197,7 @@ public:
         : master_(master), source_(std::move(source)), table_(db::quoteName(kTable)) {
         // The first release's marks named the slave by its path only: none can be trusted.
         if (master_.hasObject(kTable) &&
-            db::toInteger(master_.scalar(
-                "SELECT count(*) FROM pragma_table_info(?) WHERE name = 'fingerprint'",
-                {std::string(kTable)})) == 0)
+            !IsListedName(master_.columnNames(kTable), "fingerprint"))
             master_.execute("DROP TABLE " + table_);
         master_.execute(
             "CREATE TABLE IF NOT EXISTS " + table_ +
@@ -248,8 +224,9 @@ public:
     // Inside the batch's transaction.
     void note(std::int64_t lastLine, const std::string& print) {
         clear();
-        master_.execute("INSERT OR REPLACE INTO " + table_ +
-                            " (source, last_line, fingerprint) VALUES (?, ?, ?)",
+        master_.execute("INSERT INTO " + table_ +
+                            " (source, last_line, fingerprint) VALUES (?, ?, ?) ON CONFLICT "
+                            "(source, fingerprint) DO UPDATE SET last_line = excluded.last_line",
                         {source_, lastLine, print});
         print_ = print;
     }
@@ -346,7 +323,7 @@ TReplayResult TLogReplay::Replay(const std::vector<TMergeLine>& lines,
 
     std::int64_t batchStart = 0;
     try {
-        const PageCache cache(master_);
+        const db::WidePageCache cache(master_);
         const std::string undecided = TCurrentTerm(master_).FUndecidedTeacher;
         LineJudge judge(master_, undecided);
         TCCLog log(master_);

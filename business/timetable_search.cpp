@@ -73,10 +73,12 @@ int SearchTimetable(db::Query& rows, const TSearchChoice& choice, const std::str
         params.push_back(text);
     }
     const std::string day = "substr(trim(节时), 1, 1)";
-    const std::string sql =
+    const std::string sql = db::distinctOrdered(
         "SELECT DISTINCT 节时, 教室, 排课班, 课程, 是否合班, 主讲教师, 备注 FROM " + db::quoteName(choice.view) +
-        " WHERE " + condition + " ORDER BY CASE WHEN " + day + " = '' THEN 8 ELSE COALESCE(NULLIF(instr(?, " +
-        day + "), 0), 8) END, 节时, 教室, 排课班, 课程, 是否合班, 主讲教师, 备注";
+            " WHERE " + condition,
+        choice.view,
+        "CASE WHEN " + day + " = '' THEN 8 ELSE COALESCE(NULLIF(instr(?, " + day +
+            "), 0), 8) END, 节时, 教室, 排课班, 课程, 是否合班, 主讲教师, 备注");
     params.push_back(kWeekDays);
     rows.setSort("");  // the search's own order, not one left by a click on a title
     rows.open(sql, params);

@@ -74,9 +74,10 @@ std::vector<TTimetableSheet> BuildTimetableSheets(db::Connection& connection, TS
     const std::string key = db::quoteName(choice.column);
     const std::string day = "substr(trim(节时), 1, 1)";
     db::Query q(connection);
-    q.open("SELECT DISTINCT " + key + ", 节时, 教室, 排课班, 课程, 是否合班, 主讲教师, 备注 FROM vCrc ORDER BY " + key +
-               ", CASE WHEN " + day + " = '' THEN 8 ELSE COALESCE(NULLIF(instr(?, " + day +
-               "), 0), 8) END, 节时, 教室, 排课班, 课程, 是否合班, 主讲教师, 备注",
+    q.open(db::distinctOrdered("SELECT DISTINCT " + key + ", 节时, 教室, 排课班, 课程, 是否合班, 主讲教师, 备注 FROM vCrc",
+                               "vCrc",
+                               key + ", CASE WHEN " + day + " = '' THEN 8 ELSE COALESCE(NULLIF(instr(?, " + day +
+                                   "), 0), 8) END, 节时, 教室, 排课班, 课程, 是否合班, 主讲教师, 备注"),
            {std::string("一二三四五六日")});
     std::map<std::string, std::vector<TSearchRow>> rowsOf;
     for (int r = 0; r < q.rowCount(); ++r) {

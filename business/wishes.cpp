@@ -80,7 +80,7 @@ void TWishStore::Forbid(WishOwner owner, const std::string& ownerCode, const std
     const OwnerTable& t = tableOf(owner);
     db::Transaction tx(connection_);
     for (const auto& period : periodCodes)
-        connection_.execute(text("INSERT OR IGNORE INTO ", t.wishTable, " (", t.wishColumn, ", 节时) VALUES (?, ?)"),
+        connection_.execute(text("INSERT INTO ", t.wishTable, " (", t.wishColumn, ", 节时) VALUES (?, ?) ON CONFLICT DO NOTHING"),
                             {ownerCode, period});
     tx.commit();
 }
@@ -114,7 +114,7 @@ std::vector<std::string> TWishStore::ForbiddenRooms(const std::string& taskCode)
 void TWishStore::ForbidRooms(const std::string& taskCode, const std::vector<std::string>& roomCodes) {
     db::Transaction tx(connection_);
     for (const auto& room : roomCodes)
-        connection_.execute("INSERT OR IGNORE INTO TaskNoRoom (排课任务编号, 教室) VALUES (?, ?)", {taskCode, room});
+        connection_.execute("INSERT INTO TaskNoRoom (排课任务编号, 教室) VALUES (?, ?) ON CONFLICT DO NOTHING", {taskCode, room});
     tx.commit();
 }
 

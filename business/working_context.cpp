@@ -83,7 +83,7 @@ TCurrentDept::TCurrentDept(db::Connection& connection) : query_(connection) {
 }
 
 void TCurrentDept::LoadActiveDept() {
-    query_.open("SELECT * FROM [system] WHERE IsActive = 1 ORDER BY ID");
+    query_.open("SELECT * FROM \"system\" WHERE IsActive = 1 ORDER BY ID");
     if (query_.isEmpty()) {
         FDeptID = "00";
         FDept.clear();
@@ -98,10 +98,10 @@ void TCurrentDept::LoadActiveDept() {
     query_.close();
 }
 
-void TCurrentDept::LoadDeptList() { FDeptList = firstColumn(query_, "SELECT Dept FROM [system] ORDER BY ID"); }
+void TCurrentDept::LoadDeptList() { FDeptList = firstColumn(query_, "SELECT Dept FROM \"system\" ORDER BY ID"); }
 
 std::string TCurrentDept::GetDeptParam(const std::string& deptID, const std::string& column) {
-    query_.open("SELECT * FROM [system] WHERE DeptID = ? ORDER BY ID", {deptID});
+    query_.open("SELECT * FROM \"system\" WHERE DeptID = ? ORDER BY ID", {deptID});
     const std::string value = query_.isEmpty() ? "0" : query_[column].asText();
     query_.close();
     return value;
@@ -118,7 +118,7 @@ TVerType::TVerType(db::Connection& connection) : query_(connection) {
 }
 
 std::string TVerType::LoadActiveVer() {
-    query_.open("SELECT * FROM [Version] WHERE IsActive = 1 ORDER BY ID");
+    query_.open("SELECT * FROM \"Version\" WHERE IsActive = 1 ORDER BY ID");
     if (query_.isEmpty()) {
         FVerType = 1;
     } else {
@@ -131,7 +131,7 @@ std::string TVerType::LoadActiveVer() {
     return FVerName;
 }
 
-void TVerType::LoadVerNames() { FVerNameList = firstColumn(query_, "SELECT VerName FROM [Version] ORDER BY ID"); }
+void TVerType::LoadVerNames() { FVerNameList = firstColumn(query_, "SELECT VerName FROM \"Version\" ORDER BY ID"); }
 
 void TVerType::SetActiveVer(const std::string& name) {
     setActiveRow(query_.connection(), "Version", "VerName", name);

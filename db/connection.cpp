@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <thread>
 
@@ -311,6 +312,55 @@ std::vector<std::string> Connection::columnNames(std::string_view tableOrView) {
     return names;
 }
 
+std::vector<std::string> Connection::columnTypes(std::string_view table) {
+    if (onServer()) return server().columnTypes(table);
+    std::vector<std::string> types;
+    Statement st(*this, "SELECT type FROM pragma_table_info(?) ORDER BY cid", {std::string(table)});
+    while (st.step()) types.push_back(toText(st.column(0)));
+    return types;
+}
+
+std::pair<std::string, Value> Connection::isAmong(const std::string& column,
+                                                  const std::vector<std::string>& values) {
+    // A JSON array on a file; an array literal on the server, which reads it as an array
+    // of the column's type.
+    const bool server = onServer();
+    std::string list = server ? "{" : "[";
+    for (const auto& v : values) {
+        if (list.size() > 1) list += ',';
+        list += '"';
+        for (unsigned char ch : v) {
+            if (ch == '"' || ch == '\\') list += '\\';
+            if (ch < 0x20 && !server) {
+                char escaped[8];
+                std::snprintf(escaped, sizeof escaped, "\\u%04x", ch);
+                list += escaped;
+            } else {
+                list += static_cast<char>(ch);
+            }
+        }
+        list += '"';
+    }
+    list += server ? "}" : "]";
+    if (server) return {column + " = ANY (?)", list};
+    return {column + " IN (SELECT value FROM json_each(?))", list};
+}
+
+WidePageCache::WidePageCache(Connection& c) : c_(c) {
+    if (c_.onServer()) return;
+    kept_ = toInteger(c_.scalar("PRAGMA cache_size"));
+    c_.execute("PRAGMA cache_size = -32768");  // KiB
+}
+
+WidePageCache::~WidePageCache() {
+    if (c_.onServer()) return;
+    try {
+        c_.execute("PRAGMA cache_size = " + std::to_string(kept_));
+    } catch (...) {
+        // Only the size of a cache: the connection works on as it is.
+    }
+}
+
 std::string quoteName(std::string_view name) {
     std::string q = "\"";
     for (char ch : name) {
@@ -318,6 +368,11 @@ std::string quoteName(std::string_view name) {
         q += ch;
     }
     return q + "\"";
+}
+
+std::string distinctOrdered(const std::string& distinctSelect, std::string_view name,
+                            const std::string& order) {
+    return "SELECT * FROM (" + distinctSelect + ") AS " + quoteName(name) + " ORDER BY " + order;
 }
 
 std::string quoteLiteral(std::string_view text) {

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "db/value.h"
@@ -73,6 +74,14 @@ public:
     bool hasObject(std::string_view name);  // table or view, case ignored
     std::vector<std::string> primaryKeyColumns(std::string_view table);
     std::vector<std::string> columnNames(std::string_view tableOrView);
+    // The declared type of each column, in SQLite's words on either engine (VARCHAR(20)'s
+    // width kept, DATE and BOOLEAN as declared).
+    std::vector<std::string> columnTypes(std::string_view table);
+
+    // A condition that `column` is one of `values` (given as text, read as the column's
+    // type), with its one parameter: any number of values in one statement.
+    std::pair<std::string, Value> isAmong(const std::string& column,
+                                          const std::vector<std::string>& values);
 
     // Runs after every read-write open, before the connection is used (keeps generated
     // views in step with the data they were generated from).
@@ -109,9 +118,29 @@ private:
     std::map<std::string, bool, std::less<>> objects_;
 };
 
+// For a run that reads all over the database (a replay): the connection keeps a page cache
+// that holds a large college's file, rather than reading its pages again and again. A server
+// keeps its own cache for every program: there it changes nothing.
+class WidePageCache {
+public:
+    explicit WidePageCache(Connection& c);
+    ~WidePageCache();
+    WidePageCache(const WidePageCache&) = delete;
+    WidePageCache& operator=(const WidePageCache&) = delete;
+
+private:
+    Connection& c_;
+    std::int64_t kept_ = 0;
+};
+
 // Quotes a name that comes from data (a table or column chosen in a window, a period
 // name in a generated view) so it can only ever be read as a name.
 std::string quoteName(std::string_view name);
+// Distinct rows in an order both engines take: `distinctSelect` (a SELECT DISTINCT without
+// ORDER BY) made distinct first, then ordered by `order`, which names the rows' columns,
+// bare or under `name` (the server orders distinct rows only by expressions they show).
+std::string distinctOrdered(const std::string& distinctSelect, std::string_view name,
+                            const std::string& order);
 // Quotes text as an SQL literal; only for generated view definitions, which take no parameters.
 std::string quoteLiteral(std::string_view text);
 // Escapes % and _ (and the escape character) so a value matches itself in `like ? escape '\'`.

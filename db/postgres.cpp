@@ -2,6 +2,7 @@
 
 #include <libpq-fe.h>
 
+#include <cctype>
 #include <cstdlib>
 #include <cstring>
 #include <regex>
@@ -27,7 +28,8 @@ constexpr const char* kSessionSettings = "SET lock_timeout = '15s'";
 // the data, and the row lock it takes is the write lock (one writer at a time, as on a
 // file). Once, because a row updated again and again in one transaction leaves a chain of
 // versions that each further update walks. The session's own count is kept beside it so
-// that a program's own writes do not read as another's. tessory_fill_key gives a row without a key the next one (max + 1, as SQLite
+// that a program's own writes do not read as another's. instr is SQLite's, which the program's
+// statements use. tessory_fill_key gives a row without a key the next one (max + 1, as SQLite
 // does for an INTEGER PRIMARY KEY) and notes it for lastInsertId.
 constexpr const char* kBookkeeping = R"(
 CREATE TABLE IF NOT EXISTS tessory_data_version (n BIGINT NOT NULL);
@@ -58,6 +60,13 @@ DO $$ BEGIN
   CREATE DOMAIN tessory_yesno AS BIGINT;
 EXCEPTION WHEN duplicate_object THEN NULL;
 END $$;
+DO $$ BEGIN
+  CREATE DOMAIN tessory_date AS TEXT;
+  CREATE DOMAIN tessory_datetime AS TEXT;
+EXCEPTION WHEN duplicate_object THEN NULL;
+END $$;
+CREATE OR REPLACE FUNCTION instr(text, text) RETURNS integer LANGUAGE sql IMMUTABLE
+  AS 'SELECT strpos($1, $2)';
 CREATE COLLATION IF NOT EXISTS pinyin (provider = icu, locale = 'zh-u-co-pinyin-kn-true');
 )";
 
@@ -105,6 +114,16 @@ std::string lowerAscii(std::string text) {
     for (char& ch : text)
         if (ch >= 'A' && ch <= 'Z') ch = static_cast<char>(ch - 'A' + 'a');
     return text;
+}
+
+// A quoted name of ASCII alone (a table's, a column's, a view's) folds to lower case, as the
+// server folds it unquoted and as SQLite matches it whatever its case; one that holds other
+// characters is a title from the data (a period's 一12D, a view's column) and keeps its
+// spelling. The program's own names are either ASCII or Chinese, never both.
+std::string foldedName(const std::string& quoted) {
+    for (char ch : quoted)
+        if (ch & 0x80) return quoted;
+    return lowerAscii(quoted);
 }
 
 // Calls `plain` on each stretch of SQL outside quotes and comments, and `quoted` on each
@@ -166,38 +185,48 @@ std::string shownTarget(const std::string& uri) {
     return uri.substr(0, colon) + uri.substr(at);
 }
 
-std::string numberedParameters(std::string_view sql, int& count) {
+std::string serverStatement(std::string_view sql, int& count) {
     count = 0;
+    auto isWordChar = [](char ch) {
+        return std::isalnum(static_cast<unsigned char>(ch)) || ch == '_' || (ch & 0x80);
+    };
     return walkSql(
         sql,
         [&](const std::string& plain) {
             std::string out;
-            for (char ch : plain) {
-                if (ch == '?') out += "$" + std::to_string(++count);
-                else out += ch;
+            for (std::size_t i = 0; i < plain.size(); ++i) {
+                const char ch = plain[i];
+                if (ch == '?') {
+                    out += "$" + std::to_string(++count);
+                } else if ((ch == 'l' || ch == 'L') && (i == 0 || !isWordChar(plain[i - 1])) &&
+                           i + 4 <= plain.size() && lowerAscii(plain.substr(i, 4)) == "like" &&
+                           (i + 4 == plain.size() || !isWordChar(plain[i + 4]))) {
+                    out += "ILIKE";
+                    i += 3;
+                } else {
+                    out += ch;
+                }
             }
             return out;
         },
-        [](const std::string& name) { return name; });
+        foldedName);
 }
 
 // SQLite's types become the server's of the same range (INTEGER holds 64 bits, REAL is a
-// double, dates stay the program's text); yes/no columns take the domain the results know
+// double, dates stay the program's text, in domains that keep their declared type); yes/no columns take the domain the results know
 // them by; a table's integer key is filled as SQLite fills it, and every table counts its
-// writes. Quoted names of tables and columns fold to lower case as unquoted ones do on the
-// server, so that the program's names of either kind meet.
+// writes. Quoted names fold as in statements (foldedName).
 std::string postgresSchema(std::string_view script) {
     static const std::regex key(R"(([^\s(,]+)\s+INTEGER\s+PRIMARY\s+KEY(\s+AUTOINCREMENT)?)",
                                 std::regex::icase);
     static const std::regex table(R"(^\s*CREATE\s+TABLE\s+(IF\s+NOT\s+EXISTS\s+)?([^\s(]+))",
                                   std::regex::icase);
-    static const std::regex tableOrIndex(R"(^\s*CREATE\s+(UNIQUE\s+)?(TABLE|INDEX)\b)",
-                                         std::regex::icase);
     static const std::vector<std::pair<std::regex, std::string>> words = {
         {std::regex(R"(\bINTEGER\b)", std::regex::icase), "BIGINT"},
         {std::regex(R"(\bREAL\b)", std::regex::icase), "DOUBLE PRECISION"},
         {std::regex(R"(\bBOOLEAN\b)", std::regex::icase), "tessory_yesno"},
-        {std::regex(R"(\b(DATETIME|DATE)\b)", std::regex::icase), "TEXT"},
+        {std::regex(R"(\bDATETIME\b)", std::regex::icase), "tessory_datetime"},
+        {std::regex(R"(\bDATE\b)", std::regex::icase), "tessory_date"},
         {std::regex(R"(\bBLOB\b)", std::regex::icase), "BYTEA"},
         {std::regex(R"(\bgroup_concat\s*\()", std::regex::icase), "string_agg("},
         {std::regex(R"(lower\(hex\(randomblob\(16\)\)\))", std::regex::icase),
@@ -225,11 +254,7 @@ std::string postgresSchema(std::string_view script) {
                 s = std::regex_replace(s, pattern, replacement);
             return s;
         };
-        // A view's quoted names are titles from the data and keep their case.
-        const bool definesTable = std::regex_search(std::string(statement), tableOrIndex);
-        const std::string translated = walkSql(statement, plain, [&](const std::string& name) {
-            return definesTable ? lowerAscii(name) : name;
-        });
+        const std::string translated = walkSql(statement, plain, foldedName);
         out += translated + ";\n";
         std::smatch m;
         if (!std::regex_search(translated, m, table)) continue;
@@ -304,7 +329,9 @@ PostgresSession::~PostgresSession() {
 
 void PostgresSession::installBookkeeping() {
     if (!isNull(postgresValue(run("SELECT to_regproc('tessory_fill_key')").get(), 0, 0)) &&
-        !isNull(postgresValue(run("SELECT to_regclass('tessory_data_version')").get(), 0, 0)))
+        !isNull(postgresValue(run("SELECT to_regclass('tessory_data_version')").get(), 0, 0)) &&
+        !isNull(postgresValue(run("SELECT to_regprocedure('instr(text,text)')").get(), 0, 0)) &&
+        !isNull(postgresValue(run("SELECT to_regtype('tessory_datetime')").get(), 0, 0)))
         return;
     // Two programs meeting an empty database at once install it one after the other.
     run("BEGIN");
@@ -320,7 +347,7 @@ void PostgresSession::installBookkeeping() {
 
 PostgresResult PostgresSession::run(std::string_view sql, const Params& params) {
     int count = 0;
-    const std::string numbered = numberedParameters(sql, count);
+    const std::string numbered = serverStatement(sql, count);
     if (count != static_cast<int>(params.size()))
         throw Error("statement expects " + std::to_string(count) + " parameters, got " +
                     std::to_string(params.size()));
@@ -402,7 +429,7 @@ std::vector<std::string> PostgresSession::objectNames(std::string_view relationK
     std::vector<std::string> names;
     for (auto& name : texts("SELECT relname FROM pg_class WHERE relnamespace = "
                             "current_schema()::regnamespace AND relkind = ANY (?::\"char\"[]) "
-                            "ORDER BY relname COLLATE \"C\"",
+                            "ORDER BY relname COLLATE ucs_basic",
                             {"{" + std::string(relationKinds) + "}"}))
         if (name.rfind(kInternalTablePrefix, 0) != 0) names.push_back(std::move(name));
     return names;
@@ -430,6 +457,26 @@ std::vector<std::string> PostgresSession::columnNames(std::string_view tableOrVi
                  "AND lower(c.relname) = lower(?) AND a.attnum > 0 AND NOT a.attisdropped "
                  "ORDER BY a.attnum",
                  {std::string(tableOrView)});
+}
+
+std::vector<std::string> PostgresSession::columnTypes(std::string_view table) {
+    // The schema's own words for the types it translated (postgresSchema).
+    static const std::map<std::string, std::string, std::less<>> sqliteWords = {
+        {"bigint", "INTEGER"},          {"double precision", "REAL"}, {"tessory_yesno", "BOOLEAN"},
+        {"tessory_date", "DATE"},       {"tessory_datetime", "DATETIME"}, {"bytea", "BLOB"},
+        {"text", "TEXT"}};
+    std::vector<std::string> types;
+    for (auto& type : texts("SELECT format_type(a.atttypid, a.atttypmod) FROM pg_attribute a "
+                            "JOIN pg_class c ON c.oid = a.attrelid "
+                            "WHERE c.relnamespace = current_schema()::regnamespace "
+                            "AND lower(c.relname) = lower(?) AND a.attnum > 0 AND NOT a.attisdropped "
+                            "ORDER BY a.attnum",
+                            {std::string(table)})) {
+        if (type.rfind("character varying", 0) == 0) type = "VARCHAR" + type.substr(17);
+        const auto word = sqliteWords.find(type);
+        types.push_back(word == sqliteWords.end() ? std::move(type) : word->second);
+    }
+    return types;
 }
 
 ColumnOrigin PostgresSession::origin(unsigned tableOid, int column) {

@@ -54,6 +54,7 @@ public:
     bool hasObject(std::string_view name);
     std::vector<std::string> primaryKeyColumns(std::string_view table);
     std::vector<std::string> columnNames(std::string_view tableOrView);
+    std::vector<std::string> columnTypes(std::string_view table);
     ColumnOrigin origin(unsigned tableOid, int column);
 
 private:
@@ -68,8 +69,12 @@ private:
 // A server's URI as it may be shown: without a password written into it.
 std::string shownTarget(const std::string& uri);
 
-// `?` marks become $1..$n, except inside quoted text, quoted names and comments.
-std::string numberedParameters(std::string_view sql, int& count);
+// A statement in SQLite's words as the server reads it, outside quoted text and comments:
+// `?` marks become $1..$n (counted in `count`); LIKE becomes ILIKE (SQLite's LIKE ignores
+// ASCII case); a quoted name of ASCII alone folds to lower case, as the server folds it
+// unquoted and as SQLite matches names whatever their ASCII case, so every spelling of a
+// table's or column's name meets the one the catalogue holds.
+std::string serverStatement(std::string_view sql, int& count);
 // SQLite's schema dialect as PostgreSQL reads it (see the definition for what changes).
 std::string postgresSchema(std::string_view sql);
 

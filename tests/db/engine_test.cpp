@@ -109,6 +109,33 @@ TEST_P(EngineTest, NamesWithQuotesAndWildcardsAreStoredAndFoundExactly) {
               1);
 }
 
+// The program's statements are written once: a name meets its table whatever its ASCII
+// case and quoting, LIKE ignores ASCII case, and instr, ON CONFLICT and a list parameter
+// mean the same on both engines.
+TEST_P(EngineTest, TheProgramsSqlMeansTheSameOnBothEngines) {
+    c().executeScript("CREATE TABLE \"MixedCase\" (\"Code\" TEXT PRIMARY KEY, 开始 DATE, 名 VARCHAR(20));"
+                      "CREATE VIEW \"vMixed\" AS SELECT \"Code\" AS \"Title\" FROM MixedCase");
+    for (const char* name : {"MixedCase", "mixedcase", "MIXEDCASE"}) {
+        c().execute("INSERT INTO " + db::quoteName(name) + " (\"CODE\") VALUES (?) ON CONFLICT DO NOTHING",
+                    {std::string("Ab")});
+        EXPECT_EQ(db::toInteger(c().scalar("SELECT Count(*) FROM " + db::quoteName(name))), 1) << name;
+    }
+    EXPECT_EQ(db::toText(c().scalar("SELECT \"title\" FROM \"VMIXED\"")), "Ab");
+    EXPECT_EQ(db::toInteger(c().scalar("SELECT Count(*) FROM MixedCase WHERE Code LIKE ?",
+                                       {std::string("aB")})), 1);
+    EXPECT_EQ(db::toInteger(c().scalar("SELECT instr(Code, ?) FROM MixedCase", {std::string("b")})), 2);
+    EXPECT_EQ(c().columnTypes("mixedCASE"), (std::vector<std::string>{"TEXT", "DATE", "VARCHAR(20)"}));
+
+    for (const auto& n : {"1", "2", "3"}) c().execute("INSERT INTO Item (名称, 数量) VALUES (?, ?)", {std::string(n), std::string(n)});
+    const std::pair<const char*, std::vector<std::string>> lists[] = {
+        {"数量", {"1", "3", "9"}}, {"名称", {"1", "3", "a\"b\\", "", "{9}", "x,y"}}};
+    for (const auto& [column, values] : lists) {
+        const auto [condition, list] = c().isAmong(column, values);
+        EXPECT_EQ(db::toInteger(c().scalar("SELECT Count(*) FROM Item WHERE " + condition, {list})), 2)
+            << column;
+    }
+}
+
 TEST_P(EngineTest, OneStatementAtATimeAndParametersMustFit) {
     EXPECT_THROW(c().execute("DELETE FROM Item; DROP TABLE Item"), db::Error);
     EXPECT_TRUE(c().hasObject("Item"));

@@ -69,6 +69,16 @@ EngineDatabase::EngineDatabase(Engine engine, Contents contents) {
     connection.open();
 }
 
+NewTarget::NewTarget(Engine engine) {
+    if (engine == Engine::SQLite) {
+        dir_ = std::make_unique<TempDir>();
+        target = dir_->file("college.dat");
+    } else {
+        server_ = std::make_unique<ServerDatabase>();
+        target = server_->uri;
+    }
+}
+
 const char* engineName(Engine engine) {
     return engine == Engine::SQLite ? "SQLite" : "PostgreSQL";
 }

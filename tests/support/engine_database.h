@@ -44,6 +44,18 @@ private:
     std::unique_ptr<ServerDatabase> server_;
 };
 
+// Where a command may make a college: a new file's path, or an empty database on the test
+// server.
+class NewTarget {
+public:
+    explicit NewTarget(Engine engine);
+    std::string target;
+
+private:
+    std::unique_ptr<TempDir> dir_;
+    std::unique_ptr<ServerDatabase> server_;
+};
+
 const char* engineName(Engine engine);
 
 }  // namespace testing_support
