@@ -40,4 +40,16 @@ bool ConnectToDataFile(db::Connection& connection, const std::string& folder,
     }
 }
 
+std::string ConnectToServer(db::Connection& connection, const std::string& uri) {
+    try {
+        PrepareProgramConnection(connection);
+        connection.setTarget(uri, std::string(db::kDatabasePassword));
+        connection.open();
+        return {};
+    } catch (const std::exception& e) {
+        connection.close();
+        return e.what();
+    }
+}
+
 }  // namespace app

@@ -1,6 +1,6 @@
 #pragma once
 // Points the shared connection, for this run, at a copy of the data file in a shared
-// folder of another machine.
+// folder of another machine, or at a database on a server.
 #include <QDialog>
 #include <functional>
 
@@ -8,7 +8,9 @@
 #include "widgets/dialog_service.h"
 
 class QComboBox;
+class QLineEdit;
 class QPushButton;
+class QTabWidget;
 
 namespace app {
 
@@ -26,6 +28,9 @@ public:
 private:
     std::string chosenFolder() const;
     std::string chosenFile() const;
+    bool serverChosen() const;
+    // The server's URI from the boxes; remembers what it was built from, except the password.
+    std::string chosenServer() const;
 
     TdmData& data_;
     widgets::DialogService& dialogs_;
@@ -33,6 +38,12 @@ private:
     QComboBox* cbbHost;
     QComboBox* cbbPath;
     QComboBox* cbbFile;
+    QTabWidget* tabSite;
+    QLineEdit* edtServerHost;
+    QLineEdit* edtServerPort;
+    QLineEdit* edtServerDatabase;
+    QLineEdit* edtServerUser;
+    QLineEdit* edtServerPassword;
     QPushButton* btnConnectTest;
     QPushButton* btnSet;
 };

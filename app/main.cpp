@@ -13,6 +13,10 @@ int main(int argc, char** argv) {
     application.setFont(QFont(QStringLiteral("WenQuanYi Zen Hei"), 10));
     application.setErrorDisplay(&dialogs);
     app::TdmData data(QCoreApplication::applicationDirPath().toStdString() + "/");
+    // `tessory DATABASE`: another file, or a database on a server named by its URI.
+    if (const QStringList arguments = QCoreApplication::arguments(); arguments.size() > 1)
+        data.FConnectionString = arguments[1].toStdString();
+    data.RestoreLocalConnection();
     app::TfrmMain main(data, dialogs);
     app::registerWindows(main);
     main.show();

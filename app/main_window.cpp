@@ -270,7 +270,7 @@ void TfrmMain::showEvent(QShowEvent* event) {
 }
 
 void TfrmMain::FormShow() {
-    data_.DataSiteText = "本机";
+    data_.DataSiteText = db::Connection::isServerTarget(data_.FConnectionString) ? "服务器" : "本机";
     try {
         CurrentVer = std::make_unique<business::TVerType>(data_.acData);
         CurrentTerm = std::make_unique<business::TCurrentTerm>(data_.acData);

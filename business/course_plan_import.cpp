@@ -225,13 +225,16 @@ TImportResult SaveTemplateRows(db::Connection& connection, const std::vector<TTe
     TImportResult result;
     TCoursePlanOriginTempDBProcess store(connection);
     // One transaction keeps a large sheet fast; a failed row stops the save and the rows
-    // before it are kept.
+    // before it are kept. Each row is a savepoint of its own: a server spoils the whole
+    // transaction at a failed statement unless it is undone alone.
     db::Transaction tx(connection);
     for (std::size_t i = 0; i < rows.size(); ++i) {
         const int rowNumber = static_cast<int>(i) + 1;
         TCoursePlanOriginTemp record = store.FillRecord(rows[i], rowNumber, target, result.unread);
         try {
+            db::Transaction row(connection);
             store.InsertRecord(record);
+            row.commit();
         } catch (const std::exception& e) {
             result.error = "第" + std::to_string(rowNumber) + "行（序号" + rows[i][0] + "）无法保存：" + e.what();
             break;

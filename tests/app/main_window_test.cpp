@@ -6,15 +6,20 @@
 #include <QDialog>
 #include <QDir>
 #include <QLabel>
+#include <QLineEdit>
+#include <QSettings>
+#include <QTabWidget>
 #include <QPushButton>
 #include <QTest>
 #include <QWheelEvent>
+#include <cstdlib>
 #include <stdexcept>
 
 #include "app/data_setting_window.h"
 #include "app/main_window.h"
 #include "db/names.h"
 #include "db/schema.h"
+#include "tests/support/engine_database.h"
 #include "tests/support/scripted_dialogs.h"
 #include "tests/support/temp_dir.h"
 
@@ -223,6 +228,54 @@ TEST_F(MainWindowTest, ButtonsOfWindowsNotYetBuiltAreDisabled) {
     auto* merge = child<QPushButton>(*w, "btnCrcMerge");
     EXPECT_FALSE(merge->isEnabled());
     EXPECT_FALSE(merge->toolTip().isEmpty());
+}
+
+// The server choice: the test opens and closes a connection of its own and tells the
+// server's reason when it fails; a set points the shared connection at the server. The
+// password is used, never kept.
+TEST_F(MainWindowTest, RemoteDatabaseWindowOnAServer) {
+    using testing_support::Engine;
+    SKIP_WITHOUT_SERVER(Engine::PostgreSQL);
+    testing_support::ServerDatabase server;
+    db::schema::createDatabase(server.uri, kPassword);
+    const std::string serverUri = std::getenv(testing_support::kServerVariable);
+    const auto socketAt = serverUri.find("host=") + 5;
+    const std::string socketFolder = serverUri.substr(socketAt, serverUri.find('&', socketAt) - socketAt);
+
+    auto w = start();
+    w->N10Click();
+    auto* window = w->findChild<app::TfrmData*>("frmData");
+    ASSERT_NE(window, nullptr);
+    window->findChild<QTabWidget*>("tabSite")->setCurrentIndex(1);
+    const auto box = [&](const char* name) { return window->findChild<QLineEdit*>(name); };
+    box("edtServerHost")->setText(QString::fromStdString(socketFolder));
+    box("edtServerPort")->setText("");
+    box("edtServerDatabase")->setText(QString::fromStdString(server.name()));
+    box("edtServerUser")->setText("postgres");
+    box("edtServerPassword")->setText("secret-word");
+    saveScreenshot(*window, "remote_database_server.png");
+    window->btnConnectTestClick();
+    EXPECT_EQ(dialogs.messages().back(), "指定数据库连接成功");
+    EXPECT_EQ(data->acData.path(), folder + "Korvane.dat");
+
+    box("edtServerDatabase")->setText("no_such_database");
+    window->btnConnectTestClick();
+    const std::string refused = dialogs.messages().back().toStdString();
+    EXPECT_EQ(refused.rfind("无法连接指定的数据库：", 0), 0u) << refused;
+    EXPECT_NE(refused.find("no_such_database"), std::string::npos) << refused;
+    EXPECT_EQ(refused.find("secret-word"), std::string::npos) << refused;
+
+    box("edtServerDatabase")->setText(QString::fromStdString(server.name()));
+    window->btnSetClick();
+    EXPECT_EQ(data->DataSiteText, "服务器");
+    EXPECT_TRUE(db::Connection::isServerTarget(data->acData.path()));
+    EXPECT_TRUE(data->acData.isOpen());
+    data->acData.close();
+
+    const QSettings settings;
+    EXPECT_EQ(settings.value("server/database").toString().toStdString(), server.name());
+    for (const auto& key : settings.allKeys())
+        EXPECT_FALSE(settings.value(key).toString().contains("secret-word")) << key.toStdString();
 }
 
 TEST_F(MainWindowTest, RemoteDatabaseWindow) {

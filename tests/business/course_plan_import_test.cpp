@@ -7,6 +7,7 @@
 #include "business/data_table_file.h"
 #include "db/query.h"
 #include "db/schema.h"
+#include "tests/support/engine_database.h"
 #include "tests/support/scratch_database.h"
 
 namespace {
@@ -216,6 +217,28 @@ TEST_F(CoursePlanImportTest, AFailedInsertStopsTheSaveAndKeepsTheRowsBefore) {
     EXPECT_EQ(stagingRows(db.connection).size(), 2u);
     EXPECT_FALSE(db.connection.inTransaction());
 }
+
+// On the server a failed statement spoils the whole transaction: each row goes in its own
+// savepoint, or the rows before the failed one would be reported saved and be gone.
+class CoursePlanImportOnEngines : public ::testing::TestWithParam<testing_support::Engine> {};
+
+TEST_P(CoursePlanImportOnEngines, AFailedRowKeepsTheRowsBefore) {
+    SKIP_WITHOUT_SERVER(GetParam());
+    testing_support::EngineDatabase db(GetParam(), testing_support::EngineDatabase::Contents::Schema);
+    db.connection.execute("CREATE UNIQUE INDEX one_plan ON CoursePlanOriginTemp (开课编号)");
+    std::vector<TTemplateRow> rows;
+    for (const char* serial : {"1", "2", "2", "4"}) rows.push_back(templateRow({{1, serial}, {2, "K"}}));
+    const auto result = business::SaveTemplateRows(db.connection, rows, {"25", "软件技术", "261"}, {});
+    EXPECT_EQ(result.saved, 2);
+    EXPECT_NE(result.error.find("第3行（序号2）无法保存"), std::string::npos) << result.error;
+    EXPECT_EQ(stagingRows(db.connection).size(), 2u);
+    EXPECT_FALSE(db.connection.inTransaction());
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, CoursePlanImportOnEngines,
+                         ::testing::Values(testing_support::Engine::SQLite,
+                                           testing_support::Engine::PostgreSQL),
+                         [](const auto& info) { return testing_support::engineName(info.param); });
 
 TEST_F(CoursePlanImportTest, InsertRecordGivesTheNewKey) {
     business::TCoursePlanOriginTempDBProcess store(db.connection);

@@ -26,6 +26,7 @@ public:
     ServerDatabase& operator=(const ServerDatabase&) = delete;
 
     std::string uri;
+    const std::string& name() const { return name_; }
 
 private:
     std::string name_;
