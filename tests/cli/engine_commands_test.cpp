@@ -72,8 +72,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         std::vector<std::string>{"info"}, std::vector<std::string>{"check"},
         std::vector<std::string>{"score"},
-        std::vector<std::string>{"query", "SELECT 教室, 节时, 排课任务编号 FROM vCrcRoom WHERE "
-                                          "是否已排 = 1 ORDER BY ID LIMIT 30"},
+        std::vector<std::string>{"query",
+                                 "SELECT 教室, 节时, 排课任务编号 FROM vCrcRoom WHERE "
+                                 "是否已排 = 1 ORDER BY ID LIMIT 30"},
         std::vector<std::string>{"suggest", "1028", "--limit", "5"},
         // A crosstab's columns are titled by the periods, 一12D, 一12S, ...
         std::vector<std::string>{"query", "SELECT * FROM vcCrcRoom ORDER BY 1 LIMIT 5"}));
