@@ -22,7 +22,6 @@ using testing_support::fileBytes;
 using testing_support::cli;
 using testing_support::CliRun;
 
-
 // Becomes tessory-cli with these arguments, its output thrown away (for a child to kill).
 [[noreturn]] void becomeCli(const std::vector<std::string>& args) {
     std::vector<char*> argv{const_cast<char*>(TESSORY_CLI)};
@@ -35,9 +34,10 @@ using testing_support::CliRun;
     _exit(127);
 }
 
-// Runs tessory-cli as a user who may not write the file or its folder (nobody, when the
-// tests run as root, who may write everywhere).
-CliRun cliWithoutWriteAccess(const std::vector<std::string>& args) {
+// Runs the tessory-cli at `program` as a user who may not write the file or its folder (nobody,
+// when the tests run as root, who may write everywhere). Nobody may not enter the checkout when
+// it lies in a private folder, so the caller hands in a copy of the tool where nobody reaches.
+CliRun cliWithoutWriteAccess(const std::string& program, const std::vector<std::string>& args) {
     int out[2];
     if (pipe(out) != 0) return {-1, "no pipe"};
     const pid_t pid = fork();
@@ -46,10 +46,11 @@ CliRun cliWithoutWriteAccess(const std::vector<std::string>& args) {
         dup2(out[1], 2);
         close(out[0]);
         if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(90);
-        std::vector<char*> argv{const_cast<char*>(TESSORY_CLI)};
+        if (chdir("/") != 0) _exit(91);
+        std::vector<char*> argv{const_cast<char*>(program.c_str())};
         for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
         argv.push_back(nullptr);
-        execv(TESSORY_CLI, argv.data());
+        execv(program.c_str(), argv.data());
         _exit(127);
     }
     close(out[1]);
@@ -182,11 +183,14 @@ TEST_F(HotJournalTest, WhoMayNotWriteIsToldTheFileNeedsRecoveryAndHow) {
     const std::string path = locked.file("crashed.dat");
     std::filesystem::copy_file(crashed, path);
     std::filesystem::copy_file(crashed + "-journal", path + "-journal");
+    const std::string program = locked.file("tessory-cli");
+    std::filesystem::copy_file(TESSORY_CLI, program);
+    chmod(program.c_str(), 0755);
     const std::string before = fileBytes(path);
     chmod(path.c_str(), 0444);
     chmod(locked.path().c_str(), 0555);
     for (const char* command : {"info", "check"}) {
-        const CliRun r = cliWithoutWriteAccess({command, path});
+        const CliRun r = cliWithoutWriteAccess(program, {command, path});
         EXPECT_EQ(r.exitCode, 1) << command << ": " << r.out;
         EXPECT_EQ(r.out.rfind("数据库文件需要恢复：" + path, 0), 0u) << command << ": " << r.out;
         EXPECT_NE(r.out.find("有写权限"), std::string::npos) << r.out;
