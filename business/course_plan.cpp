@@ -7,7 +7,9 @@ namespace business {
 
 namespace {
 
-db::Value yesNo(bool value) { return std::int64_t{value ? 1 : 0}; }
+db::Value yesNo(bool value) {
+    return std::int64_t{value ? 1 : 0};
+}
 
 }  // namespace
 
@@ -17,17 +19,33 @@ TCourseDBProcess::TCourseDBProcess(db::Connection& connection) : connection_(con
 
 void TCourseDBProcess::InsertCourse(const TCourse& course) {
     connection_.execute(
-        "INSERT INTO Course (编号, 课程, 课程全称, 课程类别, 开设教学部, 开设教研组, 开设教师, 学期, "
+        "INSERT INTO Course (编号, 课程, 课程全称, 课程类别, 开设教学部, 开设教研组, 开设教师, "
+        "学期, "
         "是否停开, 适用专业, 学分, 周学时, 周数, 总学时, 理论学时, 实践学时, 实训课, 教室要求, "
         "修读类型, 考核形式, 课程教学大纲, 排课建议, 备注) "
         "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
-        {course.FCode, course.FName, course.FFullName, course.FCategory, course.FOfferingDept,
-         course.FOfferingSection, course.FOfferingTeacher, course.FTerm, yesNo(course.FDiscontinued),
-         course.FSuitableMajors, static_cast<double>(course.FCredit),
-         std::int64_t{course.FWeeklyHours}, std::int64_t{course.FWeeks},
-         std::int64_t{course.FTotalHours}, std::int64_t{course.FTheoryHours},
-         std::int64_t{course.FPracticeHours}, course.FTraining, course.FRoomRequirement,
-         course.FStudyType, course.FExamForm, course.FSyllabus, course.FScheduleAdvice,
+        {course.FCode,
+         course.FName,
+         course.FFullName,
+         course.FCategory,
+         course.FOfferingDept,
+         course.FOfferingSection,
+         course.FOfferingTeacher,
+         course.FTerm,
+         yesNo(course.FDiscontinued),
+         course.FSuitableMajors,
+         static_cast<double>(course.FCredit),
+         std::int64_t{course.FWeeklyHours},
+         std::int64_t{course.FWeeks},
+         std::int64_t{course.FTotalHours},
+         std::int64_t{course.FTheoryHours},
+         std::int64_t{course.FPracticeHours},
+         course.FTraining,
+         course.FRoomRequirement,
+         course.FStudyType,
+         course.FExamForm,
+         course.FSyllabus,
+         course.FScheduleAdvice,
          course.FMemo});
 }
 
@@ -47,8 +65,8 @@ void TCoursePlanDBProcess::InsertPlan(TCoursePlan& plan) {
         "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
         {plan.FGrade, plan.FMajor, plan.FTerm, plan.FCourseCode, std::int64_t{plan.FWeeklyHours},
          std::int64_t{plan.FWeeks}, std::int64_t{plan.FTheoryHours},
-         std::int64_t{plan.FPracticeHours}, plan.FRoomRequirement, plan.FStudyType,
-         plan.FExamForm, yesNo(plan.FInProgressTable), plan.FMemo});
+         std::int64_t{plan.FPracticeHours}, plan.FRoomRequirement, plan.FStudyType, plan.FExamForm,
+         yesNo(plan.FInProgressTable), plan.FMemo});
     const std::int64_t id = c.lastInsertId();
     const std::string code = "CP" + std::to_string(id);
     c.execute("UPDATE CoursePlan SET 编号 = ? WHERE ID = ?", {code, id});
@@ -59,8 +77,8 @@ void TCoursePlanDBProcess::InsertPlan(TCoursePlan& plan) {
 
 void TCoursePlanDBProcess::InsertPlanWithCourse(TCoursePlan& plan, const TCourse& course) {
     if (!plan.FCourseCode.empty() && plan.FCourseCode != course.FCode)
-        throw db::Error("开课计划的课程编号 " + plan.FCourseCode + " 与新课程的编号 " + course.FCode +
-                        " 不同");
+        throw db::Error("开课计划的课程编号 " + plan.FCourseCode + " 与新课程的编号 " +
+                        course.FCode + " 不同");
     TCoursePlan written = plan;
     written.FCourseCode = course.FCode;
     db::Transaction tx(query_.connection());
@@ -72,12 +90,17 @@ void TCoursePlanDBProcess::InsertPlanWithCourse(TCoursePlan& plan, const TCourse
 
 bool TCoursePlanDBProcess::UpdatePlanHours(const TCoursePlan& plan) {
     try {
-        return query_.connection().execute(
-                   "UPDATE CoursePlan SET 周学时 = ?, 周数 = ?, 理论学时 = ?, 实践学时 = ?, "
-                   "教室要求 = ?, 考核形式 = ? WHERE 编号 = ?",
-                   {std::int64_t{plan.FWeeklyHours}, std::int64_t{plan.FWeeks},
-                    std::int64_t{plan.FTheoryHours}, std::int64_t{plan.FPracticeHours},
-                    plan.FRoomRequirement, plan.FExamForm, plan.FCode}) > 0;
+        // A savepoint of its own, so that a refused update leaves a caller's transaction usable.
+        db::Transaction tx(query_.connection());
+        const bool changed =
+            query_.connection().execute(
+                "UPDATE CoursePlan SET 周学时 = ?, 周数 = ?, 理论学时 = ?, 实践学时 = ?, "
+                "教室要求 = ?, 考核形式 = ? WHERE 编号 = ?",
+                {std::int64_t{plan.FWeeklyHours}, std::int64_t{plan.FWeeks},
+                 std::int64_t{plan.FTheoryHours}, std::int64_t{plan.FPracticeHours},
+                 plan.FRoomRequirement, plan.FExamForm, plan.FCode}) > 0;
+        tx.commit();
+        return changed;
     } catch (const db::Error&) {
         return false;
     }
@@ -112,7 +135,8 @@ void TCoursePlanDBProcess::ListPlanValues(const TCoursePlan& plan, const std::st
 std::string TCoursePlanDBProcess::BuildPlanFilter(const TCoursePlan& plan, const std::string& extra,
                                                   db::Params& params) {
     params.push_back(plan.FCode);
-    for (const std::string* prefix : {&plan.FTerm, &plan.FGrade, &plan.FMajor, &plan.FSection, &plan.FDept})
+    for (const std::string* prefix :
+         {&plan.FTerm, &plan.FGrade, &plan.FMajor, &plan.FSection, &plan.FDept})
         params.push_back(db::escapeLike(*prefix) + "%");
     // A null section fails LIKE, so such a plan is found only by its code. A null department
     // is an emptied one (the base-table grid stores an emptied cell so) and matches as empty.

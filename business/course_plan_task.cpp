@@ -15,15 +15,21 @@ namespace {
 
 // The CoursePlanTask columns a record writes, in the order of storedValues().
 constexpr const char* kStoredColumns =
-    "开课编号, 班号, 排课任务编号, 是否单班, 是否合班, 合班备注, 是否拆班, 拆班编号, 排课班, 排课人数, 是否设置";
+    "开课编号, 班号, 排课任务编号, 是否单班, 是否合班, 合班备注, 是否拆班, 拆班编号, 排课班, "
+    "排课人数, 是否设置";
 constexpr const char* kStoredMarks = "?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?";
 
-db::Value yesNo(bool value) { return std::int64_t{value ? 1 : 0}; }
+db::Value yesNo(bool value) {
+    return std::int64_t{value ? 1 : 0};
+}
 
 db::Params storedValues(const TCoursePlanTask& t) {
-    return {t.FPlanCode,      t.FClassCode,        t.FCrcTaskCode, yesNo(t.FIsSingle),
-            yesNo(t.FIsCombined), t.FCombineMemo,   yesNo(t.FIsSplit), t.FSplitCode,
-            t.FTeachingGroup, std::int64_t{t.FGroupSize}, yesNo(t.FIsSet)};
+    return {t.FPlanCode,          t.FClassCode,
+            t.FCrcTaskCode,       yesNo(t.FIsSingle),
+            yesNo(t.FIsCombined), t.FCombineMemo,
+            yesNo(t.FIsSplit),    t.FSplitCode,
+            t.FTeachingGroup,     std::int64_t{t.FGroupSize},
+            yesNo(t.FIsSet)};
 }
 
 std::string deptLabel(const std::string& dept) {
@@ -94,8 +100,8 @@ bool TCoursePlanTaskDBProcess::GetTaskByPlanAndClass(TCoursePlanTask& task) {
     return found;
 }
 
-void TCoursePlanTaskDBProcess::ListTaskLines(const TCoursePlanTask& task, const std::string& columns,
-                                             const std::string& extra,
+void TCoursePlanTaskDBProcess::ListTaskLines(const TCoursePlanTask& task,
+                                             const std::string& columns, const std::string& extra,
                                              const db::Params& extraParams,
                                              std::vector<std::string>& list) {
     db::Params params;
@@ -109,9 +115,10 @@ int TCoursePlanTaskDBProcess::OpenTasks(const TCoursePlanTask& task, const std::
     db::Params params = {task.FTaskCode, db::escapeLike(task.FTerm) + "%"};
     params.insert(params.end(), extraParams.begin(), extraParams.end());
     db::NotificationPause pause(grid_);
-    grid_.open("SELECT * FROM vCoursePlanTask WHERE ((任务编号 = ?) OR (学期 LIKE ? ESCAPE '\\')) AND " +
-                   extra,
-               params);
+    grid_.open(
+        "SELECT * FROM vCoursePlanTask WHERE ((任务编号 = ?) OR (学期 LIKE ? ESCAPE '\\')) AND " +
+            extra,
+        params);
     return grid_.rowCount();
 }
 
@@ -153,9 +160,14 @@ bool TCoursePlanTaskDBProcess::UpdateTask(const TCoursePlanTask& task) {
     db::Params params = storedValues(task);
     params.push_back(task.FTaskCode);
     try {
-        return connection_.execute(std::string("UPDATE CoursePlanTask SET (") + kStoredColumns +
-                                       ") = (" + kStoredMarks + ") WHERE 任务编号 = ?",
-                                   params) > 0;
+        // A savepoint of its own, so that a refused update leaves a caller's transaction usable.
+        db::Transaction tx(connection_);
+        const bool changed =
+            connection_.execute(std::string("UPDATE CoursePlanTask SET (") + kStoredColumns +
+                                    ") = (" + kStoredMarks + ") WHERE 任务编号 = ?",
+                                params) > 0;
+        tx.commit();
+        return changed;
     } catch (const db::Error&) {
         return false;
     }
@@ -225,7 +237,8 @@ void TCoursePlanTaskDBProcess::GetCombinedClassName(const std::vector<std::strin
     name.clear();
     size = 0;
     for (const auto& code : codes) {
-        lookup_.open("SELECT 任务编号, 班级, 班级人数 FROM vCoursePlanTask WHERE 任务编号 = ?", {code});
+        lookup_.open("SELECT 任务编号, 班级, 班级人数 FROM vCoursePlanTask WHERE 任务编号 = ?",
+                     {code});
         if (!lookup_.isEmpty()) {
             std::string className = lookup_["班级"].asText();
             // The grade digits (or first character) shared with the name so far are said once.
@@ -239,7 +252,8 @@ void TCoursePlanTaskDBProcess::GetCombinedClassName(const std::vector<std::strin
 }
 
 std::string TCoursePlanTaskDBProcess::BuildTaskFilter(const TCoursePlanTask& task,
-                                                      const std::string& extra, db::Params& params) {
+                                                      const std::string& extra,
+                                                      db::Params& params) {
     std::string where = " WHERE ";
     const auto text = [&](const std::string& value, const char* condition) {
         if (value.empty()) return;

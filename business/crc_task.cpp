@@ -95,7 +95,8 @@ std::string TCrcTaskDBProcess::BuildCrcTaskFilter(const TCrcTask& task, const st
     return where + " " + extra;
 }
 
-std::string TCrcTaskDBProcess::resolveTeacher(const std::string& teacher, const std::string& current) {
+std::string TCrcTaskDBProcess::resolveTeacher(const std::string& teacher,
+                                              const std::string& current) {
     // An empty name would otherwise find a teacher whose name was never filled in.
     if (teacher.empty()) return std::string(db::kPlaceholderStaffNo);
     // A task read and written back shows its teacher by name; of two teachers of that name
@@ -128,7 +129,8 @@ void TCrcTaskDBProcess::InsertCrcTask(TCrcTask& task, const std::string& deptID)
     const std::string staffNo = resolveTeacher(task.FTeacher, "");
     const db::Value deptName =
         connection_.scalar("SELECT Dept FROM \"system\" WHERE DeptID = ? ORDER BY ID", {deptID});
-    const std::string dept = db::isNull(deptName) ? deptID : db::toText(deptName) + "（" + deptID + "）";
+    const std::string dept =
+        db::isNull(deptName) ? deptID : db::toText(deptName) + "（" + deptID + "）";
     const db::Value param2 =
         connection_.scalar("SELECT param2 FROM \"system\" WHERE DeptID = ? ORDER BY ID", {deptID});
     const std::int64_t base = rangeBase(db::isNull(param2) ? "0" : db::toText(param2), dept);
@@ -140,7 +142,8 @@ void TCrcTaskDBProcess::InsertCrcTask(TCrcTask& task, const std::string& deptID)
     if (id >= base + 1000)
         throw db::Error("教学部 " + dept + " 的排课任务编号 " + std::to_string(base + 1) + " 至 " +
                         std::to_string(base + 999) + " 已用完，不能再建排课任务 " + code);
-    if (!db::isNull(connection_.scalar("SELECT 1 FROM CrcTask WHERE ID = ? OR 编号 = ?", {id, code})))
+    if (!db::isNull(
+            connection_.scalar("SELECT 1 FROM CrcTask WHERE ID = ? OR 编号 = ?", {id, code})))
         throw db::Error("教学部 " + dept + " 的新排课任务编号 " + code +
                         " 已被其他排课任务占用（各教学部的编号范围重叠？），未建排课任务");
 
@@ -161,9 +164,14 @@ bool TCrcTaskDBProcess::UpdateCrcTask(const TCrcTask& task) {
         if (db::isNull(current)) return false;
         db::Params params = storedValues(task, resolveTeacher(task.FTeacher, db::toText(current)));
         params.push_back(task.FCode);
-        return connection_.execute(std::string("UPDATE CrcTask SET (") + kStoredColumns + ") = (" +
-                                       kStoredMarks + ") WHERE 编号 = ?",
-                                   params) > 0;
+        // A savepoint of its own, so that a refused update leaves a caller's transaction usable.
+        db::Transaction tx(connection_);
+        const bool changed =
+            connection_.execute(std::string("UPDATE CrcTask SET (") + kStoredColumns + ") = (" +
+                                    kStoredMarks + ") WHERE 编号 = ?",
+                                params) > 0;
+        tx.commit();
+        return changed;
     } catch (const db::Error&) {
         return false;
     }

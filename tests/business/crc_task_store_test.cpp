@@ -5,6 +5,8 @@
 
 #include "business/crc_task.h"
 #include "business/teacher.h"
+#include "db/transaction.h"
+#include "tests/support/engine_database.h"
 #include "tests/support/scratch_database.h"
 
 namespace {
@@ -14,16 +16,16 @@ using Lines = std::vector<std::string>;
 
 // 信息系 (01) numbers its tasks from 2000, 机电系 (02) from 3000; 基础部 (03) has no
 // [system] row. Two teachers are called 王芳.
+const char* const kDepartmentsAndTeachers = R"(
+    INSERT INTO Dept (编号, 教学部) VALUES ('01', '信息系'), ('02', '机电系'), ('03', '基础部');
+    INSERT INTO "system" (DeptID, Dept, param2) VALUES ('01', '信息系', '2000'), ('02', '机电系', '3000');
+    INSERT INTO Teacher (ID, 教工号, 姓名, 所在部门) VALUES (1, '1000001', '张伟', '01'),
+        (2, '1000002', '李娜', '02'), (3, '1000003', '王芳', '01'), (4, '1000004', '王芳', '02');
+)";
+
 class CrcTaskStoreTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        c.executeScript(R"(
-            INSERT INTO Dept (编号, 教学部) VALUES ('01', '信息系'), ('02', '机电系'), ('03', '基础部');
-            INSERT INTO "system" (DeptID, Dept, param2) VALUES ('01', '信息系', '2000'), ('02', '机电系', '3000');
-            INSERT INTO Teacher (ID, 教工号, 姓名, 所在部门) VALUES (1, '1000001', '张伟', '01'),
-                (2, '1000002', '李娜', '02'), (3, '1000003', '王芳', '01'), (4, '1000004', '王芳', '02');
-        )");
-    }
+    void SetUp() override { c.executeScript(kDepartmentsAndTeachers); }
 
     std::string insert(const std::string& deptID, const std::string& teacher = "") {
         TCrcTask task;
@@ -59,7 +61,9 @@ TEST_F(CrcTaskStoreTest, EachDepartmentNumbersInItsOwnRange) {
     // 3001 is at base + 1000 of 信息系, so it does not move that department on.
     EXPECT_EQ(insert("01"), "2003");
     EXPECT_EQ(insert("03"), "2");
-    EXPECT_EQ(db::toInteger(c.scalar("SELECT COUNT(*) FROM CrcTask WHERE CAST(编号 AS INTEGER) = ID")), 6);
+    EXPECT_EQ(
+        db::toInteger(c.scalar("SELECT COUNT(*) FROM CrcTask WHERE CAST(编号 AS INTEGER) = ID")),
+        6);
 }
 
 TEST_F(CrcTaskStoreTest, AFullOrOverlappingRangeIsRefusedAndChangesNothing) {
@@ -70,15 +74,22 @@ TEST_F(CrcTaskStoreTest, AFullOrOverlappingRangeIsRefusedAndChangesNothing) {
         std::vector<std::string> mentions;
     };
     const std::vector<Case> cases = {
-        {"range full", "INSERT INTO CrcTask (ID, 编号, 排课班) VALUES (2999, '2999', '占用')", "01",
+        {"range full",
+         "INSERT INTO CrcTask (ID, 编号, 排课班) VALUES (2999, '2999', '占用')",
+         "01",
          {"信息系", "3000"}},
         {"another department's task ends the range",
          "UPDATE \"system\" SET param2 = '2500' WHERE DeptID = '02';"
          "INSERT INTO CrcTask (ID, 编号, 排课班) VALUES (2999, '2999', '机电')",
-         "01", {"信息系", "3000"}},
+         "01",
+         {"信息系", "3000"}},
         {"code taken by a task of another ID",
-         "INSERT INTO CrcTask (ID, 编号, 排课班) VALUES (9000, '2001', '导入')", "01", {"信息系", "2001"}},
-        {"base no whole number", "UPDATE \"system\" SET param2 = '2千' WHERE DeptID = '01'", "01",
+         "INSERT INTO CrcTask (ID, 编号, 排课班) VALUES (9000, '2001', '导入')",
+         "01",
+         {"信息系", "2001"}},
+        {"base no whole number",
+         "UPDATE \"system\" SET param2 = '2千' WHERE DeptID = '01'",
+         "01",
          {"信息系", "2千"}},
         {"negative base", "UPDATE \"system\" SET param2 = '-5' WHERE DeptID = '01'", "01", {"-5"}},
     };
@@ -93,7 +104,8 @@ TEST_F(CrcTaskStoreTest, AFullOrOverlappingRangeIsRefusedAndChangesNothing) {
         db::Query before(fresh.connection);
         before.open("SELECT * FROM CrcTask");
         const auto rowsBefore = before.rowCount();
-        const std::string kept = rowsBefore ? before["排课班"].asText() + before["任务编号"].asText() : "";
+        const std::string kept =
+            rowsBefore ? before["排课班"].asText() + before["任务编号"].asText() : "";
         TCrcTask task;
         task.FTaskCodes = "CPT1";
         task.FTeachingGroup = "新班";
@@ -103,7 +115,8 @@ TEST_F(CrcTaskStoreTest, AFullOrOverlappingRangeIsRefusedAndChangesNothing) {
             ADD_FAILURE() << k.what << ": created " << task.FCode;
         } catch (const db::Error& e) {
             for (const auto& word : k.mentions)
-                EXPECT_NE(std::string(e.what()).find(word), std::string::npos) << k.what << ": " << e.what();
+                EXPECT_NE(std::string(e.what()).find(word), std::string::npos)
+                    << k.what << ": " << e.what();
         }
         EXPECT_TRUE(task.FCode.empty()) << k.what;
         before.open("SELECT * FROM CrcTask");
@@ -149,7 +162,8 @@ TEST_F(CrcTaskStoreTest, TasksAreWrittenAndReadBackThroughTheView) {
     read.FPeriodsPlaced = 1;
     read.FMemo = "改";
     EXPECT_TRUE(crc.UpdateCrcTask(read));
-    EXPECT_EQ(stored("2001", "待排节") + stored("2001", "已排节") + stored("2001", "备注") + stored("2001"),
+    EXPECT_EQ(stored("2001", "待排节") + stored("2001", "已排节") + stored("2001", "备注") +
+                  stored("2001"),
               "31改1000002");
 
     TCrcTask missing;
@@ -178,8 +192,8 @@ TEST_F(CrcTaskStoreTest, TeacherIsStoredByStaffNumberOrAsThePlaceholder) {
         std::string staffNo;
     };
     const std::vector<Case> cases = {
-        {"张伟", "1000001"},   {"1000002", "1000002"}, {"无此人", "0000000"},
-        {"", "0000000"},       {"王芳", "1000003"},    {"张伟' OR '1'='1", "0000000"},
+        {"张伟", "1000001"}, {"1000002", "1000002"}, {"无此人", "0000000"},
+        {"", "0000000"},     {"王芳", "1000003"},    {"张伟' OR '1'='1", "0000000"},
     };
     // A teacher without a name must not be found by an empty one.
     c.execute("INSERT INTO Teacher (ID, 教工号, 姓名) VALUES (5, '1000005', '')");
@@ -221,7 +235,8 @@ TEST_F(CrcTaskStoreTest, WritingBackTheShownTeacherKeepsTheStoredOne) {
 
 TEST_F(CrcTaskStoreTest, FilterTakesTheSetFieldsInOrderAsParameters) {
     db::Params params;
-    EXPECT_EQ(business::TCrcTaskDBProcess::BuildCrcTaskFilter(TCrcTask{}, "1=1", params), " WHERE  1=1");
+    EXPECT_EQ(business::TCrcTaskDBProcess::BuildCrcTaskFilter(TCrcTask{}, "1=1", params),
+              " WHERE  1=1");
     EXPECT_TRUE(params.empty());
 
     TCrcTask all;
@@ -235,7 +250,8 @@ TEST_F(CrcTaskStoreTest, FilterTakesTheSetFieldsInOrderAsParameters) {
     all.FGroupSize = all.FPeriodsToPlace = 7;  // numbers take no part
     all.FMemo = all.FTaskCodes = "8";
     EXPECT_EQ(business::TCrcTaskDBProcess::BuildCrcTaskFilter(all, "x", params),
-              " WHERE (编号 = ?) AND (课程 = ?) AND (排课班 = ?) AND (主讲教师 = ?) AND (教室要求 = ?) AND "
+              " WHERE (编号 = ?) AND (课程 = ?) AND (排课班 = ?) AND (主讲教师 = ?) AND (教室要求 "
+              "= ?) AND "
               "(教学部 = ?) AND (是否合班 = 1) AND  x");
     EXPECT_EQ(params, (db::Params{"1", "2", "3", "4", "5", "6"}));
 }
@@ -270,7 +286,10 @@ TEST_F(CrcTaskStoreTest, ListsAndGridSelectByTheCriteria) {
     const std::vector<Case> cases = {
         {TCrcTask{}, "1=1", {}, {"2001, 25软件1班, 0", "2002, 25机电1班, 1", "2003, 空班, 0"}},
         {combined, "1=1", {}, {"2002, 25机电1班, 1"}},
-        {TCrcTask{}, " (是否合班 = ?) ", {std::int64_t{0}}, {"2001, 25软件1班, 0", "2003, 空班, 0"}},
+        {TCrcTask{},
+         " (是否合班 = ?) ",
+         {std::int64_t{0}},
+         {"2001, 25软件1班, 0", "2003, 空班, 0"}},
         {byTeacher, "1=1", {}, {"2002, 25机电1班, 1"}},
         {byDept, "1=1", {}, {"2001, 25软件1班, 0"}},
         {quote, "1=1", {}, {}},
@@ -280,7 +299,8 @@ TEST_F(CrcTaskStoreTest, ListsAndGridSelectByTheCriteria) {
         crc.ListCrcTaskLines(k.criteria, "编号,  排课班 ,是否合班", k.extra, k.extraParams, list);
         std::sort(list.begin(), list.end());
         EXPECT_EQ(list, k.lines) << k.extra;
-        EXPECT_EQ(crc.OpenCrcTasks(k.criteria, k.extra, k.extraParams), static_cast<int>(k.lines.size()));
+        EXPECT_EQ(crc.OpenCrcTasks(k.criteria, k.extra, k.extraParams),
+                  static_cast<int>(k.lines.size()));
         EXPECT_EQ(crc.GridQuery().rowCount(), static_cast<int>(k.lines.size()));
     }
     ASSERT_EQ(crc.OpenCrcTasks(byDept, "1=1", {}), 1);
@@ -321,14 +341,15 @@ TEST_F(TeacherStoreTest, InsertTeacherFindsTheDepartmentByCodeOrName) {
         teacher.FJoinTerm = "251";
         teacher.FMemo = "备注";
         teachers.InsertTeacher(teacher);
-        EXPECT_EQ(db::toText(c.scalar("SELECT 所在部门 FROM Teacher WHERE 教工号 = ?", {k.staffNo})),
-                  k.deptCode);
+        EXPECT_EQ(
+            db::toText(c.scalar("SELECT 所在部门 FROM Teacher WHERE 教工号 = ?", {k.staffNo})),
+            k.deptCode);
 
         business::TTeacher read;
         read.FStaffNo = k.staffNo;
         ASSERT_TRUE(teachers.GetTeacher(read));
-        EXPECT_EQ(std::tie(read.FName, read.FSex, read.FDept, read.FTeacherType, read.FTeacherStatus,
-                           read.FJoinTerm, read.FMemo),
+        EXPECT_EQ(std::tie(read.FName, read.FSex, read.FDept, read.FTeacherType,
+                           read.FTeacherStatus, read.FJoinTerm, read.FMemo),
                   std::tie(teacher.FName, teacher.FSex, k.deptName, teacher.FTeacherType,
                            teacher.FTeacherStatus, teacher.FJoinTerm, teacher.FMemo));
     }
@@ -353,9 +374,9 @@ TEST_F(TeacherStoreTest, LooksTeachersUpByNameOrStaffNumber) {
         std::string foundStaffNo;
     };
     const std::vector<Case> cases = {
-        {"李娜", "", true, "1000002"},   {"", "1000001", true, "1000001"},
-        {"王芳", "", true, "1000003"},   {"", "1000006", true, "1000006"},
-        {"无此人", "9", false, "9"},     {"", "", false, ""},
+        {"李娜", "", true, "1000002"},  {"", "1000001", true, "1000001"},
+        {"王芳", "", true, "1000003"},  {"", "1000006", true, "1000006"},
+        {"无此人", "9", false, "9"},    {"", "", false, ""},
         {"' OR '1'='1", "", false, ""},
     };
     for (const auto& k : cases) {
@@ -376,5 +397,35 @@ TEST_F(TeacherStoreTest, LooksTeachersUpByNameOrStaffNumber) {
     EXPECT_EQ(names, (Lines{"", "张伟", "李娜", "王芳"}));
     EXPECT_THROW(teachers.ListTeacherColumn("姓名 FROM Dept; --", names), db::Error);
 }
+
+// On the server a refused statement spoils the whole transaction around it: a refused update
+// must leave the caller's work usable, as it does in a file.
+class CrcTaskStoreOnEngines : public ::testing::TestWithParam<testing_support::Engine> {};
+
+TEST_P(CrcTaskStoreOnEngines, ARefusedUpdateLeavesTheWorkAroundItWhole) {
+    SKIP_WITHOUT_SERVER(GetParam());
+    testing_support::EngineDatabase db(GetParam(),
+                                       testing_support::EngineDatabase::Contents::Schema);
+    db.connection.executeScript(kDepartmentsAndTeachers);
+    business::TCrcTaskDBProcess crc(db.connection);
+    db::Transaction tx(db.connection);
+    TCrcTask task;
+    task.FTeachingGroup = "25软件1班";
+    crc.InsertCrcTask(task, "01");
+    task.FPeriodsToPlace = -1;  // the table refuses a negative counter
+    EXPECT_FALSE(crc.UpdateCrcTask(task));
+    task.FPeriodsToPlace = 4;
+    task.FMemo = "改";
+    EXPECT_TRUE(crc.UpdateCrcTask(task));
+    tx.commit();
+    EXPECT_EQ(db::toText(db.connection.scalar("SELECT 待排节 || 备注 FROM CrcTask WHERE 编号 = ?",
+                                              {task.FCode})),
+              "4改");
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, CrcTaskStoreOnEngines,
+                         ::testing::Values(testing_support::Engine::SQLite,
+                                           testing_support::Engine::PostgreSQL),
+                         [](const auto& info) { return testing_support::engineName(info.param); });
 
 }  // namespace
