@@ -1,6 +1,7 @@
 #include "app/main_window.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QFileInfo>
 #include <QGridLayout>
@@ -225,6 +226,9 @@ business::ExportFacts TfrmMain::exportFacts() const {
 }
 
 QString TfrmMain::programFolder() {
+    // A database on a server has no folder: the program's own, where the template lies.
+    if (db::Connection::isServerTarget(data_.FConnectionString))
+        return QCoreApplication::applicationDirPath();
     return QFileInfo(QString::fromStdString(data_.FConnectionString)).absolutePath();
 }
 

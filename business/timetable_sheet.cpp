@@ -1,6 +1,5 @@
 #include "business/timetable_sheet.h"
 
-#include <filesystem>
 #include <map>
 #include <utility>
 
@@ -8,6 +7,7 @@
 #include "business/item_lists.h"
 #include "business/timetable_search.h"
 #include "db/query.h"
+#include "db/server_uri.h"
 
 namespace business {
 
@@ -50,7 +50,7 @@ TTimetableSheet sheetOf(TSheetKind kind, const std::string& name, std::vector<TS
 
 }  // namespace
 
-std::string CollegeName(const std::string& filePath) { return std::filesystem::path(filePath).stem().string(); }
+std::string CollegeName(const std::string& target) { return db::targetName(target); }
 
 const char* SheetCaption(TSheetKind kind) {
     switch (kind) {

@@ -27,8 +27,9 @@ struct TTimetableSheet {
     std::vector<TSheetLesson> lessons;  // those of `table`; lessons it skipped are not here
 };
 
-// The file holds no college name: the title names the college by the file's name.
-std::string CollegeName(const std::string& filePath);
+// The data hold no college name: the title names the college by the file's or the server
+// database's name.
+std::string CollegeName(const std::string& target);
 
 // "班级", "教师", "教室": the search choice of a kind.
 const char* SheetCaption(TSheetKind kind);
@@ -40,6 +41,7 @@ std::vector<std::string> SheetNames(db::Connection& connection, TSheetKind kind)
 // empty week), in the order given. Reads the placed lessons once for all of them.
 std::vector<TTimetableSheet> BuildTimetableSheets(db::Connection& connection, TSheetKind kind,
                                                   const std::vector<std::string>& names,
-                                                  const std::string& college, const std::string& term);
+                                                  const std::string& college,
+                                                  const std::string& term);
 
 }  // namespace business

@@ -1,6 +1,14 @@
 #include "db/server_uri.h"
 
+#include <libpq-fe.h>
+
 #include <cstdio>
+#include <filesystem>
+#include <memory>
+
+#include "db/connection.h"
+#include "db/postgres.h"
+#include "db/value.h"
 
 namespace db {
 
@@ -39,6 +47,31 @@ std::string serverUri(const ServerAddress& address) {
     uri += percentEncoded(address.host);
     if (!address.port.empty()) uri += ":" + percentEncoded(address.port);
     return uri + "/" + percentEncoded(address.database);
+}
+
+ServerAddress serverAddress(const std::string& uri) {
+    char* error = nullptr;
+    const std::unique_ptr<PQconninfoOption, decltype(&PQconninfoFree)> options(
+        PQconninfoParse(uri.c_str(), &error), PQconninfoFree);
+    if (!options) {
+        PQfreemem(error);  // it may quote a piece of the password
+        throw Error("无法读出数据库服务器的地址：" + shownTarget(uri));
+    }
+    ServerAddress address;
+    const std::pair<const char*, std::string*> parts[] = {{"host", &address.host},
+                                                          {"port", &address.port},
+                                                          {"dbname", &address.database},
+                                                          {"user", &address.user},
+                                                          {"password", &address.password}};
+    for (const PQconninfoOption* o = options.get(); o->keyword; ++o)
+        for (const auto& [keyword, part] : parts)
+            if (o->val && std::string_view(o->keyword) == keyword) *part = o->val;
+    return address;
+}
+
+std::string targetName(const std::string& target) {
+    if (Connection::isServerTarget(target)) return serverAddress(target).database;
+    return std::filesystem::path(target).stem().string();
 }
 
 }  // namespace db

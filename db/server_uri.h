@@ -17,4 +17,11 @@ struct ServerAddress {
 // port, as parameters.
 std::string serverUri(const ServerAddress& address);
 
+// The name a user knows a database by: a file's name without folder and extension, or a server
+// database's name.
+std::string targetName(const std::string& target);
+
+// The parts of a server database's URI as libpq reads them; throws db::Error when it cannot.
+ServerAddress serverAddress(const std::string& uri);
+
 }  // namespace db

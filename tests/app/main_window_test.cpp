@@ -271,6 +271,9 @@ TEST_F(MainWindowTest, RemoteDatabaseWindowOnAServer) {
     EXPECT_TRUE(db::Connection::isServerTarget(data->acData.path()));
     EXPECT_TRUE(data->acData.isOpen());
     data->acData.close();
+    // Started on the server (tessory URI), the program's folder is where it lies.
+    data->FConnectionString = server.uri;
+    EXPECT_EQ(w->programFolder(), QCoreApplication::applicationDirPath());
 
     const QSettings settings;
     EXPECT_EQ(settings.value("server/database").toString().toStdString(), server.name());
