@@ -1,12 +1,9 @@
 #include "business/ctt_college.h"
 
-#include <filesystem>
 #include <stdexcept>
 
 #include "business/college_timetable.h"
 #include "business/demo_college.h"
-#include "db/names.h"
-#include "db/transaction.h"
 
 namespace business {
 
@@ -23,12 +20,8 @@ std::string CttPeriodName(int day, int lesson) {
 
 void WriteCttCollege(const TCttInstance& instance, const std::string& path) {
     const TTimetableProblem& problem = instance.problem;
-    createCollege(path, CollegeKind::Empty);
-    try {
-        db::Connection c;
-        c.setTarget(path, std::string(db::kDatabasePassword));
-        c.open();
-        db::Transaction tx(c);
+    // With the schema in one go: a failed instance leaves no file and no half-filled database.
+    createCollege(path, CollegeKind::Empty, [&](db::Connection& c) {
         auto periodCode = [](int p) { return "P" + std::to_string(p + 1); };
         auto roomCode = [](int r) { return "R" + std::to_string(r + 1); };
         for (int p = 0; p < static_cast<int>(problem.periods.size()); ++p)
@@ -78,11 +71,7 @@ void WriteCttCollege(const TCttInstance& instance, const std::string& path) {
                 c.execute("INSERT INTO TaskNoRoom (排课任务编号, 教室) VALUES (?, ?) ON CONFLICT DO NOTHING",
                           {task.name, roomCode(r)});
         }
-        tx.commit();
-    } catch (...) {
-        std::filesystem::remove(path);
-        throw;
-    }
+    });
 }
 
 void WriteCollegeCttSolution(db::Connection& connection, const std::string& undecidedTeacher,

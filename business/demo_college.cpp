@@ -769,7 +769,8 @@ std::vector<TermDates> termsAround(year_month_day today) {
     return result;
 }
 
-void createCollege(const std::string& path, CollegeKind kind) {
+void createCollege(const std::string& path, CollegeKind kind,
+                   const std::function<void(db::Connection&)>& more) {
     const auto today = localToday();
     const auto terms = termsAround(today);
     db::schema::createDatabase(path, std::string(db::kDatabasePassword), [&](db::Connection& c) {
@@ -777,6 +778,7 @@ void createCollege(const std::string& path, CollegeKind kind) {
         writeTerms(c, terms);
         if (kind != CollegeKind::Empty)
             College(shapeOf(kind), terms[2].code).write(c, sys_days{today});
+        if (more) more(c);
     });
 }
 

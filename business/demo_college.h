@@ -3,16 +3,23 @@
 // benchmarks and the program's own demo. The same kind always gives the same college;
 // only the terms and the log times follow today's date.
 #include <chrono>
+#include <functional>
 #include <string>
 #include <vector>
+
+namespace db {
+class Connection;
+}
 
 namespace business {
 
 enum class CollegeKind { Empty, Demo, Large };
 
 // Creates a new database file (refuses one that exists: db::Error) holding a college of
-// that kind. The file appears under its name only when complete (db::schema::createDatabase).
-void createCollege(const std::string& path, CollegeKind kind);
+// that kind, then whatever `more` writes. The file appears under its name only when complete,
+// a server database is filled in one transaction (db::schema::createDatabase).
+void createCollege(const std::string& path, CollegeKind kind,
+                   const std::function<void(db::Connection&)>& more = {});
 
 struct TermDates {
     std::string code;   // start year's last two digits + 1 (autumn) or 2 (spring)

@@ -2,12 +2,14 @@
 // timetable read from the file, and the exported solution read back on the instance.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <sstream>
 
 #include "business/auto_placement.h"
 #include "business/ctt_college.h"
 #include "business/timetable_score.h"
 #include "db/names.h"
+#include "tests/support/engine_database.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -67,6 +69,30 @@ TEST_P(CttCollegeAgreementTest, TheScoreIsTheCompetitionsCost) {
     EXPECT_EQ(ours.cost.Soft(), run.softAfter);
     EXPECT_EQ(published.Hard(), 0);
 }
+
+class CttCollegeOnEngines : public ::testing::TestWithParam<testing_support::Engine> {};
+
+// Two courses of one name: the college cannot be written, and nothing of it is left behind.
+TEST_P(CttCollegeOnEngines, AnInstanceThatCannotBeWrittenLeavesNothing) {
+    SKIP_WITHOUT_SERVER(GetParam());
+    auto instance = business::ReadCttInstanceFile(kFixtures + "toy.ectt");
+    instance.problem.tasks.push_back(instance.problem.tasks.front());
+    const testing_support::NewTarget target(GetParam());
+    EXPECT_THROW(business::WriteCttCollege(instance, target.target), db::Error);
+    if (GetParam() == testing_support::Engine::SQLite) {
+        EXPECT_FALSE(std::filesystem::exists(target.target));
+        return;
+    }
+    db::Connection c;
+    c.setTarget(target.target, std::string(db::kDatabasePassword));
+    c.open();
+    EXPECT_EQ(c.tableAndViewNames(), std::vector<std::string>{});
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, CttCollegeOnEngines,
+                         ::testing::Values(testing_support::Engine::SQLite,
+                                           testing_support::Engine::PostgreSQL),
+                         [](const auto& info) { return testing_support::engineName(info.param); });
 
 INSTANTIATE_TEST_SUITE_P(
     Instances, CttCollegeAgreementTest, ::testing::Values("toy.ectt", "comp01.ctt"),
