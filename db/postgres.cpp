@@ -2,6 +2,7 @@
 
 #include <libpq-fe.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
@@ -219,7 +220,16 @@ std::string serverStatement(std::string_view sql, int& count) {
             for (std::size_t i = 0; i < plain.size(); ++i) {
                 const char ch = plain[i];
                 if (ch == '?') {
-                    out += "$" + std::to_string(++count);
+                    // ?NNN is the parameter of that number; a bare ? the one after the
+                    // highest so far, as SQLite numbers them.
+                    std::size_t end = i + 1;
+                    while (end < plain.size() && end - i <= 5 &&
+                           std::isdigit(static_cast<unsigned char>(plain[end])))
+                        ++end;
+                    const int number = end > i + 1 ? std::stoi(plain.substr(i + 1, end - i - 1)) : count + 1;
+                    count = std::max(count, number);
+                    out += "$" + std::to_string(number);
+                    i = end - 1;
                 } else if ((ch == 'l' || ch == 'L') && (i == 0 || !isWordChar(plain[i - 1])) &&
                            i + 4 <= plain.size() && lowerAscii(plain.substr(i, 4)) == "like" &&
                            (i + 4 == plain.size() || !isWordChar(plain[i + 4]))) {

@@ -146,7 +146,9 @@ std::string checkedRoleName(std::string name) {
 
 }  // namespace
 
-std::string officeRoleName(const std::string& database) { return database + "_office"; }
+std::string officeRoleName(const std::string& database) {
+    return database + "_office";
+}
 
 std::string deptRoleName(const std::string& database, const std::string& deptId) {
     return database + "_dept_" + deptId;
@@ -160,8 +162,10 @@ std::vector<ServerRole> initServerRights(const std::string& uri) {
     c.setTarget(uri, "");
     c.open();
     const std::string user = toText(c.scalar("SELECT current_user"));
-    if (toInteger(c.scalar("SELECT rolsuper OR rolcreaterole FROM pg_roles WHERE rolname = current_user")) != 1)
-        throw Error("登录角色 " + user + " 不能建立角色：请以超级用户（如 postgres）或有 CREATEROLE " +
+    if (toInteger(c.scalar(
+            "SELECT rolsuper OR rolcreaterole FROM pg_roles WHERE rolname = current_user")) != 1)
+        throw Error("登录角色 " + user +
+                    " 不能建立角色：请以超级用户（如 postgres）或有 CREATEROLE " +
                     "权限的角色运行 server-init");
     if (c.tableAndViewNames().empty()) {
         c.close();
@@ -181,7 +185,8 @@ std::vector<ServerRole> initServerRights(const std::string& uri) {
             bool seen = false;
             for (const auto& r : roles) seen = seen || r.deptId == deptId;
             if (!seen && !deptId.empty())
-                roles.push_back({checkedRoleName(deptRoleName(database, deptId)), deptId, q["Dept"].asText()});
+                roles.push_back(
+                    {checkedRoleName(deptRoleName(database, deptId)), deptId, q["Dept"].asText()});
         }
     }
     Transaction t(c);
@@ -189,7 +194,8 @@ std::vector<ServerRole> initServerRights(const std::string& uri) {
     for (const auto& role : roles)
         c.scalar("SELECT pg_temp.tessory_set_up_role(?, ?, ?)",
                  {role.name, role.deptId,
-                  "tessory " + database + " " + (role.deptId.empty() ? "office" : "dept " + role.deptId)});
+                  "tessory " + database + " " +
+                      (role.deptId.empty() ? "office" : "dept " + role.deptId)});
     t.commit();
     return roles;
 }

@@ -47,7 +47,9 @@ protected:
         db::schema::createDatabase(server->uri, "", fillTwoDepartments);
         roles = db::initServerRights(server->uri);
     }
-    std::string roleUri(const std::string& role) { return testing_support::withUser(server->uri, role); }
+    std::string roleUri(const std::string& role) {
+        return testing_support::withUser(server->uri, role);
+    }
     std::string office() { return db::officeRoleName(server->name()); }
     std::string dept(const std::string& id) { return db::deptRoleName(server->name(), id); }
     db::Value adminScalar(const std::string& sql, const db::Params& params = {}) {
@@ -67,9 +69,10 @@ TEST_F(ServerRightsTest, MakesTheOfficeAndOneRolePerDepartment) {
     EXPECT_EQ(roles[1].name, dept("01"));
     EXPECT_EQ(roles[1].dept, "信息系");
     EXPECT_EQ(roles[2].name, dept("02"));
-    EXPECT_EQ(db::toInteger(adminScalar("SELECT Count(*) FROM pg_roles WHERE rolname = ANY (?)",
-                                        {"{" + office() + "," + dept("01") + "," + dept("02") + "}"})),
-              3);
+    EXPECT_EQ(
+        db::toInteger(adminScalar("SELECT Count(*) FROM pg_roles WHERE rolname = ANY (?)",
+                                  {"{" + office() + "," + dept("01") + "," + dept("02") + "}"})),
+        3);
 }
 
 // One thing a department's program does, on 信息系's (01's) tasks and lessons; "" when it
@@ -81,11 +84,14 @@ struct Operation {
 };
 
 std::string placement(business::PlacementOutcome outcome, const std::string& message) {
-    return outcome == business::PlacementOutcome::Done ? "" : message.empty() ? "nothing done" : message;
+    return outcome == business::PlacementOutcome::Done ? ""
+           : message.empty()                           ? "nothing done"
+                                                       : message;
 }
 
 const Operation kOperations[] = {
-    {"place", [](db::Connection& c) {
+    {"place",
+     [](db::Connection& c) {
          business::TCrcDBProcess engine(c, "待定");
          business::TCrcTaskRemain task;
          task.FCode = "1003";
@@ -94,7 +100,8 @@ const Operation kOperations[] = {
          std::string message;
          return placement(engine.PlaceTask(task, cell, message), message);
      }},
-    {"remove", [](db::Connection& c) {
+    {"remove",
+     [](db::Connection& c) {
          business::TCrcDBProcess engine(c, "待定");
          business::TCrcTaskRemain task;
          business::TRoomCrc cell;
@@ -102,16 +109,19 @@ const Operation kOperations[] = {
          std::string message;
          return placement(engine.RemoveTask(cell, task, message), message);
      }},
-    {"move", [](db::Connection& c) {
+    {"move",
+     [](db::Connection& c) {
          business::TCrcDBProcess engine(c, "待定");
          business::TCrcTaskRemain task;
          business::TRoomCrc from, to;
          from.FCode = "5";
          to.FCode = "8";
          std::string removal, placed;
-         return placement(engine.MoveTask(from, to, task, removal, placed), removal + placed);
+         const auto outcome = engine.MoveTask(from, to, task, removal, placed);
+         return placement(outcome, removal + placed);
      }},
-    {"create task", [](db::Connection& c) {
+    {"create task",
+     [](db::Connection& c) {
          business::TCrcTaskDBProcess tasks(c);
          business::TCrcTask task;
          task.FTeachingGroup = "25软件1班";
@@ -123,7 +133,8 @@ const Operation kOperations[] = {
              return std::string(e.what());
          }
      }},
-    {"change task", [](db::Connection& c) {
+    {"change task",
+     [](db::Connection& c) {
          business::TCrcTaskDBProcess tasks(c);
          business::TCrcTask task;
          task.FCode = "1003";
@@ -132,14 +143,16 @@ const Operation kOperations[] = {
          return tasks.UpdateCrcTask(task) ? std::string() : std::string("not saved");
      },
      false},
-    {"delete task", [](db::Connection& c) {
+    {"delete task",
+     [](db::Connection& c) {
          business::TCrcTaskDBProcess tasks(c);
          business::TCrcTask task;
          task.FCode = "1005";
          return tasks.DeleteCrcTask(task) ? std::string() : std::string("not deleted");
      },
      false},
-    {"create course-plan task", [](db::Connection& c) {
+    {"create course-plan task",
+     [](db::Connection& c) {
          business::TCoursePlanTaskDBProcess tasks(c);
          business::TCoursePlanTask task;
          task.FPlanCode = "CP3";
@@ -151,7 +164,8 @@ const Operation kOperations[] = {
              return std::string(e.what());
          }
      }},
-    {"automatic placement", [](db::Connection& c) {
+    {"automatic placement",
+     [](db::Connection& c) {
          business::TAutoPlacement run(c, "待定", "信息系");
          business::TAutoPlacementOptions options;
          options.taskCodes = {"1003"};
@@ -159,11 +173,13 @@ const Operation kOperations[] = {
          options.moveBudget = 200;
          const auto result = run.Run(options);
          if (!result.error.empty()) return result.error;
-         return result.placed > 0 ? std::string() : "placed " + std::to_string(result.placed) +
-                                                        ", refused " + std::to_string(result.refused);
+         return result.placed > 0 ? std::string()
+                                  : "placed " + std::to_string(result.placed) + ", refused " +
+                                        std::to_string(result.refused);
      },
      false},
-    {"log line", [](db::Connection& c) {
+    {"log line",
+     [](db::Connection& c) {
          business::TCCLog log(c);
          log.FModule = "Curriculum";
          log.FOperation = "Add";
@@ -189,7 +205,8 @@ TEST_F(ServerRightsTest, OwnDepartmentAndOfficeMayOtherDepartmentMayNot) {
                 EXPECT_EQ(outcome, "");
             } else {
                 EXPECT_NE(outcome, "");
-                if (op.namesTheRefusal) EXPECT_NE(outcome.find("没有权限"), std::string::npos) << outcome;
+                if (op.namesTheRefusal)
+                    EXPECT_NE(outcome.find("没有权限"), std::string::npos) << outcome;
             }
         }
     }
@@ -202,14 +219,18 @@ TEST_F(ServerRightsTest, ARawWriteOnAnotherDepartmentsTaskIsRefusedByName) {
         c.execute("UPDATE CrcTask SET 备注 = 'x' WHERE 编号 = '1001'");
         FAIL() << "written";
     } catch (const db::Error& e) {
-        EXPECT_NE(std::string(e.what()).find("没有权限：本登录角色不能修改表 CrcTask"), std::string::npos) << e.what();
+        EXPECT_NE(std::string(e.what()).find("没有权限：本登录角色不能修改表 CrcTask"),
+                  std::string::npos)
+            << e.what();
     }
     // Tables no department writes at all.
     EXPECT_THROW(c.execute("UPDATE Teacher SET 姓名 = 'x'"), db::Error);
     EXPECT_THROW(c.execute("UPDATE Curriculum SET 教室 = 'R3' WHERE 编号 = '5'"), db::Error);
     // Another department's lesson stays where it is, and the write is not taken for done.
-    EXPECT_EQ(c.execute("UPDATE Curriculum SET 排课任务编号 = '', 是否已排 = 0 WHERE 编号 = '5'"), 0);
-    EXPECT_EQ(db::toText(adminScalar("SELECT 排课任务编号 FROM Curriculum WHERE 编号 = '5'")), "1002");
+    EXPECT_EQ(c.execute("UPDATE Curriculum SET 排课任务编号 = '', 是否已排 = 0 WHERE 编号 = '5'"),
+              0);
+    EXPECT_EQ(db::toText(adminScalar("SELECT 排课任务编号 FROM Curriculum WHERE 编号 = '5'")),
+              "1002");
 }
 
 TEST_F(ServerRightsTest, TheActiveDepartmentIsTheRoles) {
@@ -239,7 +260,8 @@ TEST_F(ServerRightsTest, ADepartmentRoleCannotSwitchItsDepartment) {
         current.SetActiveDept("信息系");
         FAIL() << "switched";
     } catch (const db::Error& e) {
-        EXPECT_NE(std::string(e.what()).find("教学部由登录角色决定"), std::string::npos) << e.what();
+        EXPECT_NE(std::string(e.what()).find("教学部由登录角色决定"), std::string::npos)
+            << e.what();
     }
     EXPECT_EQ(db::toText(adminScalar("SELECT Dept FROM \"system\" WHERE IsActive = 1")), "信息系");
 }
@@ -248,12 +270,15 @@ TEST_F(ServerRightsTest, RunAgainItKeepsTheDataAndAddsANewDepartmentsRole) {
     {
         db::Connection c;
         c.setTarget(server->uri, "");
-        c.execute("INSERT INTO \"system\" (ID, DeptID, Dept, param1, param2) VALUES (3, '03', '外语系', '200', '3000')");
+        c.execute(
+            "INSERT INTO \"system\" (ID, DeptID, Dept, param1, param2) VALUES (3, '03', '外语系', "
+            "'200', '3000')");
     }
     const auto again = db::initServerRights(server->uri);
     ASSERT_EQ(again.size(), 4u);
     EXPECT_EQ(again[3].name, dept("03"));
-    EXPECT_EQ(db::toText(adminScalar("SELECT 排课任务编号 FROM Curriculum WHERE 编号 = '5'")), "1002");
+    EXPECT_EQ(db::toText(adminScalar("SELECT 排课任务编号 FROM Curriculum WHERE 编号 = '5'")),
+              "1002");
     EXPECT_EQ(db::toInteger(adminScalar("SELECT Count(*) FROM tessory_roles")), 4);
 
     db::Connection c;
@@ -270,7 +295,9 @@ TEST_F(ServerRightsTest, ARoleOfThatNameMadeElsewhereIsNotTakenOver) {
     {
         db::Connection c;
         c.setTarget(server->uri, "");
-        c.execute("INSERT INTO \"system\" (ID, DeptID, Dept, param1, param2) VALUES (3, '03', '外语系', '200', '3000')");
+        c.execute(
+            "INSERT INTO \"system\" (ID, DeptID, Dept, param1, param2) VALUES (3, '03', '外语系', "
+            "'200', '3000')");
         c.execute("CREATE ROLE " + db::quoteName(dept("03")));
     }
     try {
@@ -281,3 +308,5 @@ TEST_F(ServerRightsTest, ARoleOfThatNameMadeElsewhereIsNotTakenOver) {
     }
     EXPECT_EQ(db::toInteger(adminScalar("SELECT Count(*) FROM tessory_roles")), 3);
 }
+
+}  // namespace

@@ -34,10 +34,11 @@ TEST_F(ServerInitCommandTest, ACopiedCollegeKeepsItsDataAndEachDepartmentWorksAs
     EXPECT_NE(info.out.find("教学部\t信息工程系\n"), std::string::npos) << info.out;
 
     // The demo's first room: its lessons of 01's tasks (IDs 1001…1999) and of another's.
-    const auto cells = cli({"query", server.uri,
-                            "SELECT r.教室, p.节时, c.排课任务编号 FROM Curriculum c JOIN Room r ON r.编号 = c.教室 "
-                            "JOIN Period p ON p.编号 = c.节时 WHERE c.是否已排 = 1 AND c.排课任务编号 <> '' "
-                            "ORDER BY c.ID"});
+    const auto cells = cli(
+        {"query", server.uri,
+         "SELECT r.教室, p.节时, c.排课任务编号 FROM Curriculum c JOIN Room r ON r.编号 = c.教室 "
+         "JOIN Period p ON p.编号 = c.节时 WHERE c.是否已排 = 1 AND c.排课任务编号 <> '' "
+         "ORDER BY c.ID"});
     std::string own, other;
     std::istringstream lines(cells.out);
     for (std::string line; std::getline(lines, line);) {
@@ -63,7 +64,8 @@ TEST_F(ServerInitCommandTest, AnEmptyServerDatabaseGetsTheSchema) {
     testing_support::ServerDatabase server;
     const auto made = cli({"server-init", server.uri});
     ASSERT_EQ(made.exitCode, 0) << made.out;
-    const auto info = cli({"info", testing_support::withUser(server.uri, server.name() + "_office")});
+    const auto info =
+        cli({"info", testing_support::withUser(server.uri, server.name() + "_office")});
     ASSERT_EQ(info.exitCode, 0) << info.out;
     EXPECT_NE(info.out.find("教学部\t教务处"), std::string::npos) << info.out;
 }
@@ -79,7 +81,8 @@ TEST_F(ServerInitCommandTest, RefusesARoleThatMayNotCreateRoles) {
     SKIP_WITHOUT_SERVER(Engine::PostgreSQL);
     testing_support::ServerDatabase server;
     ASSERT_EQ(cli({"server-init", server.uri}).exitCode, 0);
-    const auto refused = cli({"server-init", testing_support::withUser(server.uri, server.name() + "_office")});
+    const auto refused =
+        cli({"server-init", testing_support::withUser(server.uri, server.name() + "_office")});
     EXPECT_EQ(refused.exitCode, 1);
     EXPECT_NE(refused.out.find("不能建立角色"), std::string::npos) << refused.out;
 }
