@@ -83,7 +83,13 @@ TCurrentDept::TCurrentDept(db::Connection& connection) : query_(connection) {
 }
 
 void TCurrentDept::LoadActiveDept() {
-    query_.open("SELECT * FROM \"system\" WHERE IsActive = 1 ORDER BY ID");
+    // On a server each department logs in as its own role and works as that department,
+    // whatever the shared row marks; a file, or a role without a department, goes by the row.
+    const db::Value roleDept = query_.connection().scalar("SELECT tessory_role_dept()");
+    if (db::isNull(roleDept))
+        query_.open("SELECT * FROM \"system\" WHERE IsActive = 1 ORDER BY ID");
+    else
+        query_.open("SELECT * FROM \"system\" WHERE DeptID = ? ORDER BY ID", {db::toText(roleDept)});
     if (query_.isEmpty()) {
         FDeptID = "00";
         FDept.clear();
@@ -108,7 +114,19 @@ std::string TCurrentDept::GetDeptParam(const std::string& deptID, const std::str
 }
 
 void TCurrentDept::SetActiveDept(const std::string& name) {
-    setActiveRow(query_.connection(), "system", "Dept", name);
+    db::Connection& c = query_.connection();
+    const db::Value roleDept = c.scalar("SELECT tessory_role_dept()");
+    if (!db::isNull(roleDept)) {
+        const std::string own = db::toText(roleDept).empty()
+                                    ? std::string()
+                                    : db::toText(c.scalar("SELECT Dept FROM \"system\" WHERE DeptID = ? "
+                                                          "ORDER BY ID", {db::toText(roleDept)}));
+        if (name == own) return;
+        throw db::Error("没有权限：在数据库服务器上，教学部由登录角色决定（本角色为" +
+                        (own.empty() ? std::string("教务处") : own) + "），不能切换为" +
+                        (name.empty() ? std::string("教务处") : name));
+    }
+    setActiveRow(c, "system", "Dept", name);
 }
 
 TVerType::TVerType(db::Connection& connection) : query_(connection) {

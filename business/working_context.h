@@ -33,13 +33,16 @@ class TCurrentDept {
 public:
     explicit TCurrentDept(db::Connection& connection);
 
+    // The department of the login role on a server (none for the office's role), else the
+    // one the "system" table marks active.
     void LoadActiveDept();
     void LoadDeptList();
     // The named column of the department's row, or "0" when no row has that key.
     std::string GetDeptParam(const std::string& deptID, const std::string& column);
     // Makes the named department active (empty: none, the office itself). Compares with
     // what the file holds now, so switching back within one run works; the members keep
-    // their start values until the next start. An unknown name changes nothing and throws.
+    // their start values until the next start. An unknown name changes nothing and throws;
+    // so does any other department than its own for a login role that has one.
     void SetActiveDept(const std::string& name);
 
     std::string FDeptID = "00";

@@ -11,6 +11,7 @@ using Args = std::vector<std::string>;  // the words after the command's name
 int initCommand(const Args& args);
 int infoCommand(const Args& args);
 int copyCommand(const Args& args);
+int serverInitCommand(const Args& args);
 int queryCommand(const Args& args);
 int placeCommand(const Args& args);
 int removeCommand(const Args& args);

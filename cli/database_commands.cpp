@@ -9,6 +9,7 @@
 #include "db/copy.h"
 #include "db/names.h"
 #include "db/query.h"
+#include "db/server_rights.h"
 
 namespace cli {
 
@@ -54,6 +55,19 @@ int copyCommand(const Args& args) {
     openFileToRead(from, args[0]);
     for (const auto& [table, rows] : db::copyDatabase(from, args[1], std::string(db::kDatabasePassword)))
         std::cout << table << '\t' << rows << '\n';
+    return 0;
+}
+
+int serverInitCommand(const Args& args) {
+    if (args.size() != 1) throw UsageError{"server-init takes one server database's URI"};
+    const auto roles = db::initServerRights(args[0]);
+    std::cout << "登录角色（角色\t教学部）：\n";
+    for (const auto& role : roles)
+        std::cout << role.name << '\t' << (role.deptId.empty() ? "教务处" : role.deptId + " " + role.dept) << '\n';
+    std::cout << "本程序不保存密码。管理员为每个角色设密码，例如在 psql 中：ALTER ROLE \"" << roles.front().name
+              << "\" PASSWORD '…';\n"
+                 "各教学部以自己的角色连接，例如 postgresql://" << roles.back().name
+              << "@主机/数据库；密码由使用者输入，或写在其 ~/.pgpass（主机:端口:数据库:角色:密码）。\n";
     return 0;
 }
 

@@ -23,6 +23,10 @@ constexpr Command kCommands[] = {
     {"copy", "copy SOURCE TARGET                   a whole college into a new file or an empty server database\n"
              "                                       (postgresql://...); every table, the log included",
      cli::copyCommand},
+    {"server-init", "server-init URI                      on a server database: the schema when it is empty, a login role\n"
+                    "                                       for the office and one per department, their rights; run again\n"
+                    "                                       after a department is added",
+     cli::serverInitCommand},
     {"query", "query FILE SQL                       run read-only SQL; tab-separated lines",
      cli::queryCommand},
     {"place", "place FILE TASK ROOM PERIOD           place one period of a task, logged like a drop;\n"

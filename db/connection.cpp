@@ -40,6 +40,9 @@ int collateNames(void*, int aSize, const void* a, int bSize, const void* b) {
                         {static_cast<const char*>(b), std::size_t(bSize)});
 }
 
+// A file has no login roles: its active department is the one its "system" table marks.
+void noRoleDept(sqlite3_context* context, int, sqlite3_value**) { sqlite3_result_null(context); }
+
 bool isHiddenName(const std::string& name) {
     return name.rfind("sqlite_", 0) == 0 || name.rfind(kInternalTablePrefix, 0) == 0;
 }
@@ -119,6 +122,8 @@ void Connection::openWith(int flags) {
     handle_ = raw;
     sqlite3_busy_handler(handle_, waitForLock, &waitingSince_);
     sqlite3_create_collation_v2(handle_, kNameCollation, SQLITE_UTF8, nullptr, collateNames, nullptr);
+    sqlite3_create_function_v2(handle_, "tessory_role_dept", 0, SQLITE_UTF8 | SQLITE_DETERMINISTIC,
+                               nullptr, noRoleDept, nullptr, nullptr, nullptr);
     sqlite3_extended_result_codes(handle_, 1);
     try {
         checkPassword();

@@ -2,6 +2,7 @@
 
 #include <libpq-fe.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
@@ -29,7 +30,8 @@ constexpr const char* kSessionSettings = "SET lock_timeout = '15s'";
 // file). Once, because a row updated again and again in one transaction leaves a chain of
 // versions that each further update walks. The session's own count is kept beside it so
 // that a program's own writes do not read as another's. instr is SQLite's, which the program's
-// statements use. tessory_fill_key gives a row without a key the next one (max + 1, as SQLite
+// statements use. tessory_role_dept() is the department of the login role (server-init maps
+// them; '' the office; null a role without one). tessory_fill_key gives a row without a key the next one (max + 1, as SQLite
 // does for an INTEGER PRIMARY KEY) and notes it for lastInsertId.
 constexpr const char* kBookkeeping = R"(
 CREATE TABLE IF NOT EXISTS tessory_data_version (n BIGINT NOT NULL);
@@ -68,6 +70,9 @@ END $$;
 CREATE OR REPLACE FUNCTION instr(text, text) RETURNS integer LANGUAGE sql IMMUTABLE
   AS 'SELECT strpos($1, $2)';
 CREATE COLLATION IF NOT EXISTS pinyin (provider = icu, locale = 'zh-u-co-pinyin-kn-true');
+CREATE TABLE IF NOT EXISTS tessory_roles (role_name TEXT PRIMARY KEY, dept_id TEXT NOT NULL);
+CREATE OR REPLACE FUNCTION tessory_role_dept() RETURNS text LANGUAGE sql STABLE
+  AS 'SELECT dept_id FROM tessory_roles WHERE role_name = current_user';
 )";
 
 std::string trimmed(std::string text) {
@@ -75,7 +80,22 @@ std::string trimmed(std::string text) {
     return text;
 }
 
-[[noreturn]] void throwServerError(pg_conn* conn, const pg_result* result) {
+// What a refused statement set out to do, in the user's words.
+std::string refusedAction(std::string_view sql) {
+    static const std::regex write(R"(^\s*(UPDATE|INSERT\s+INTO|DELETE\s+FROM)\s+("[^"]+"|[^\s(]+))",
+                                  std::regex::icase);
+    const std::string statement(sql);
+    std::smatch m;
+    if (!std::regex_search(statement, m, write)) return "这一操作";
+    std::string table = m[2].str();
+    if (table.size() > 1 && table.front() == '"') table = table.substr(1, table.size() - 2);
+    const char verb = static_cast<char>(std::toupper(static_cast<unsigned char>(m[1].str()[0])));
+    if (verb == 'U') return "修改表 " + table + " 的这些行";
+    if (verb == 'I') return "在表 " + table + " 中写入这一行";
+    return "删除表 " + table + " 的这些行";
+}
+
+[[noreturn]] void throwServerError(pg_conn* conn, const pg_result* result, std::string_view sql = {}) {
     std::string msg;
     if (const char* primary = result ? PQresultErrorField(result, PG_DIAG_MESSAGE_PRIMARY) : nullptr) {
         msg = primary;
@@ -88,6 +108,9 @@ std::string trimmed(std::string text) {
     const char* state = result ? PQresultErrorField(result, PG_DIAG_SQLSTATE) : nullptr;
     if (state && (std::strcmp(state, "40001") == 0 || std::strcmp(state, "40P01") == 0))
         throw ConflictError(msg);
+    // A grant the login role lacks, or a row-level policy it does not pass (server-init).
+    if (state && std::strcmp(state, "42501") == 0)
+        throw Error("没有权限：本登录角色不能" + refusedAction(sql) + "（" + msg + "）");
     throw Error(msg);
 }
 
@@ -197,7 +220,16 @@ std::string serverStatement(std::string_view sql, int& count) {
             for (std::size_t i = 0; i < plain.size(); ++i) {
                 const char ch = plain[i];
                 if (ch == '?') {
-                    out += "$" + std::to_string(++count);
+                    // ?NNN is the parameter of that number; a bare ? the one after the
+                    // highest so far, as SQLite numbers them.
+                    std::size_t end = i + 1;
+                    while (end < plain.size() && end - i <= 5 &&
+                           std::isdigit(static_cast<unsigned char>(plain[end])))
+                        ++end;
+                    const int number = end > i + 1 ? std::stoi(plain.substr(i + 1, end - i - 1)) : count + 1;
+                    count = std::max(count, number);
+                    out += "$" + std::to_string(number);
+                    i = end - 1;
                 } else if ((ch == 'l' || ch == 'L') && (i == 0 || !isWordChar(plain[i - 1])) &&
                            i + 4 <= plain.size() && lowerAscii(plain.substr(i, 4)) == "like" &&
                            (i + 4 == plain.size() || !isWordChar(plain[i + 4]))) {
@@ -328,10 +360,12 @@ PostgresSession::~PostgresSession() {
 }
 
 void PostgresSession::installBookkeeping() {
-    if (!isNull(postgresValue(run("SELECT to_regproc('tessory_fill_key')").get(), 0, 0)) &&
-        !isNull(postgresValue(run("SELECT to_regclass('tessory_data_version')").get(), 0, 0)) &&
-        !isNull(postgresValue(run("SELECT to_regprocedure('instr(text,text)')").get(), 0, 0)) &&
-        !isNull(postgresValue(run("SELECT to_regtype('tessory_datetime')").get(), 0, 0)))
+    if (toInteger(postgresValue(
+            run("SELECT to_regproc('tessory_fill_key') IS NOT NULL AND "
+                "to_regclass('tessory_data_version') IS NOT NULL AND "
+                "to_regprocedure('instr(text,text)') IS NOT NULL AND "
+                "to_regtype('tessory_datetime') IS NOT NULL AND "
+                "to_regproc('tessory_role_dept') IS NOT NULL").get(), 0, 0)) == 1)
         return;
     // Two programs meeting an empty database at once install it one after the other.
     run("BEGIN");
@@ -372,7 +406,7 @@ PostgresResult PostgresSession::run(std::string_view sql, const Params& params) 
     PostgresResult result(PQexecParams(conn_, numbered.c_str(), static_cast<int>(params.size()),
                                        nullptr, values.data(), lengths.data(), formats.data(), 0));
     const auto status = result ? PQresultStatus(result.get()) : PGRES_FATAL_ERROR;
-    if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) throwServerError(conn_, result.get());
+    if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) throwServerError(conn_, result.get(), sql);
     return result;
 }
 

@@ -70,10 +70,10 @@ private:
 std::string shownTarget(const std::string& uri);
 
 // A statement in SQLite's words as the server reads it, outside quoted text and comments:
-// `?` marks become $1..$n (counted in `count`); LIKE becomes ILIKE (SQLite's LIKE ignores
-// ASCII case); a quoted name of ASCII alone folds to lower case, as the server folds it
-// unquoted and as SQLite matches names whatever their ASCII case, so every spelling of a
-// table's or column's name meets the one the catalogue holds.
+// `?` marks become $1..$n and `?NNN` $NNN (the highest in `count`); LIKE becomes ILIKE
+// (SQLite's LIKE ignores ASCII case); a quoted name of ASCII alone folds to lower case, as
+// the server folds it unquoted and as SQLite matches names whatever their ASCII case, so
+// every spelling of a table's or column's name meets the one the catalogue holds.
 std::string serverStatement(std::string_view sql, int& count);
 // SQLite's schema dialect as PostgreSQL reads it (see the definition for what changes).
 std::string postgresSchema(std::string_view sql);

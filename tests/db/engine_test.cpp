@@ -98,6 +98,14 @@ TEST_P(EngineTest, QuestionMarksInTextNamesAndCommentsAreNoParameters) {
     EXPECT_THROW(c().execute("INSERT INTO Q (\"a?\") VALUES ('?')", {std::string("extra")}), db::Error);
 }
 
+// ?NNN names a parameter by its number, as a statement that uses one value twice does.
+TEST_P(EngineTest, NumberedParametersMayRepeat) {
+    c().execute("INSERT INTO Item (名称, 数量) VALUES (?1, ?2), (?1 || ?, 7)", {std::string("a"), std::int64_t{5}, std::string("b")});
+    EXPECT_EQ(db::toInteger(c().scalar("SELECT Sum(数量) FROM Item WHERE 名称 = ?2 OR 名称 = ?1",
+                                       {std::string("a"), std::string("ab")})),
+              12);
+}
+
 TEST_P(EngineTest, NamesWithQuotesAndWildcardsAreStoredAndFoundExactly) {
     const std::vector<std::string> values = {"O'Brien", "50%_off", "a\"b", "'; DROP TABLE Item; --"};
     for (const auto& n : values) c().execute("INSERT INTO Item (名称) VALUES (?)", {n});

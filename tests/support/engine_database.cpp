@@ -5,6 +5,7 @@
 
 #include <unistd.h>
 
+#include "db/query.h"
 #include "db/schema.h"
 #include "db/value.h"
 
@@ -50,6 +51,10 @@ ServerDatabase::~ServerDatabase() {
         db::Connection admin;
         admin.setTarget(serverUri(), "");
         admin.execute("DROP DATABASE IF EXISTS " + db::quoteName(name_) + " WITH (FORCE)");
+        // The login roles server-init made for it (named after it), once their objects are gone.
+        db::Query roles(admin);
+        roles.open("SELECT rolname FROM pg_roles WHERE starts_with(rolname, ?)", {name_ + "_"});
+        for (const auto& role : roles.columnTexts(0)) admin.execute("DROP ROLE " + db::quoteName(role));
     } catch (const db::Error&) {
         // The server went first; its folder goes with it.
     }
@@ -77,6 +82,14 @@ NewTarget::NewTarget(Engine engine) {
         server_ = std::make_unique<ServerDatabase>();
         target = server_->uri;
     }
+}
+
+std::string withUser(const std::string& uri, const std::string& user) {
+    const auto at = uri.find("user=");
+    if (at == std::string::npos)
+        return uri + (uri.find('?') == std::string::npos ? "?" : "&") + "user=" + user;
+    const auto end = uri.find('&', at);
+    return uri.substr(0, at) + "user=" + user + (end == std::string::npos ? "" : uri.substr(end));
 }
 
 const char* engineName(Engine engine) {

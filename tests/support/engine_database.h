@@ -17,7 +17,8 @@ inline constexpr const char* kServerVariable = "TESSORY_TEST_PG";
 // True when the tests may use a server: TESSORY_TEST_PG is set.
 bool serverAvailable();
 
-// A database of its own on the test server; throws when none is set.
+// A database of its own on the test server; throws when none is set. Gone with it are the
+// login roles named after it (server-init's).
 class ServerDatabase {
 public:
     ServerDatabase();
@@ -56,6 +57,9 @@ private:
     std::unique_ptr<TempDir> dir_;
     std::unique_ptr<ServerDatabase> server_;
 };
+
+// The test server's URI (with its user= parameter) logging in as another role.
+std::string withUser(const std::string& uri, const std::string& user);
 
 const char* engineName(Engine engine);
 
