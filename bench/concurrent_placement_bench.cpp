@@ -36,12 +36,14 @@ struct Pair {
 
 // Tasks of the department whose scheduling IDs start at `base`, each with a free cell of the
 // department's rooms where the engine places it (tried, then rolled back).
-std::vector<Pair> placeablePairs(db::Connection& c, const std::string& department, std::int64_t base) {
+std::vector<Pair> placeablePairs(db::Connection& c, const std::string& department,
+                                 std::int64_t base) {
     db::Query q(c);
-    q.open("SELECT t.编号, r.教室, p.节时 FROM CrcTask t, Curriculum c JOIN Room r ON r.编号 = c.教室 "
-           "JOIN Period p ON p.编号 = c.节时 WHERE t.ID >= ? AND t.ID < ? AND r.主用教学部 = ? "
-           "AND t.待排节 > 0 AND c.是否已排 = 0 AND t.主讲教师 <> '0000000' LIMIT 400",
-           {base, base + 1000, department});
+    q.open(
+        "SELECT t.编号, r.教室, p.节时 FROM CrcTask t, Curriculum c JOIN Room r ON r.编号 = c.教室 "
+        "JOIN Period p ON p.编号 = c.节时 WHERE t.ID >= ? AND t.ID < ? AND r.主用教学部 = ? "
+        "AND t.待排节 > 0 AND c.是否已排 = 0 AND t.主讲教师 <> '0000000' LIMIT 400",
+        {base, base + 1000, department});
     business::TCrcDBProcess engine(c, "待定");
     std::vector<Pair> pairs;
     std::vector<std::string> cellsUsed;
@@ -73,9 +75,11 @@ Tally program(const std::string& target, int index, int ready, int start) {
     db::Query departments(c);
     departments.open("SELECT s.Dept, s.param2 FROM \"system\" s ORDER BY s.DeptID");
     departments.moveBy(index);
-    const auto pairs = placeablePairs(c, departments.field(0).asText(), departments.field(1).asInteger());
+    const auto pairs =
+        placeablePairs(c, departments.field(0).asText(), departments.field(1).asInteger());
     char byte = 1;
-    if (write(ready, &byte, 1) != 1 || read(start, &byte, 1) != 0 || pairs.empty()) return {0, 0, 1};
+    if (write(ready, &byte, 1) != 1 || read(start, &byte, 1) != 0 || pairs.empty())
+        return {0, 0, 1};
 
     business::TCrcDBProcess engine(c, "待定");
     Tally tally;
@@ -95,17 +99,20 @@ Tally program(const std::string& target, int index, int ready, int start) {
             continue;
         }
         ++tally.placed;
-        if (engine.RemoveTask(cell, task, message) != business::PlacementOutcome::Done) ++tally.errors;
+        if (engine.RemoveTask(cell, task, message) != business::PlacementOutcome::Done)
+            ++tally.errors;
     }
     return tally;
 }
 
 void BM_EightProgramsPlaceAndRemove(benchmark::State& state) {
-    const std::string path = (std::filesystem::temp_directory_path() / "tessory-bench-eight.dat").string();
+    const std::string path =
+        (std::filesystem::temp_directory_path() / "tessory-bench-eight.dat").string();
     const std::string target = bench::collegeTarget(path, business::CollegeKind::Large);
     for (auto _ : state) {
         int ready[2], start[2], results[2];
-        if (pipe(ready) != 0 || pipe(start) != 0 || pipe(results) != 0) state.SkipWithError("no pipe");
+        if (pipe(ready) != 0 || pipe(start) != 0 || pipe(results) != 0)
+            state.SkipWithError("no pipe");
         std::vector<pid_t> children;
         for (int i = 0; i < kPrograms; ++i) {
             const pid_t pid = fork();
@@ -139,7 +146,8 @@ void BM_EightProgramsPlaceAndRemove(benchmark::State& state) {
         close(ready[0]);
         close(results[0]);
         const double seconds = std::chrono::duration<double>(kRunTime).count();
-        if (all.errors > 0 || all.placed == 0) state.SkipWithError("a program failed or placed nothing");
+        if (all.errors > 0 || all.placed == 0)
+            state.SkipWithError("a program failed or placed nothing");
         state.SetIterationTime(seconds / std::max(all.placed, 1));
         state.counters["placements_per_s"] = all.placed / seconds;
         state.counters["refused"] = all.refused;

@@ -38,7 +38,9 @@ const std::vector<std::string> kPeriods = {"一12", "一34", "二12", "二34", "
                                            "三34", "四12", "四34", "五12", "五34"};
 
 // A department's scheduling tasks take the IDs from its base on (1000, 2000, ...).
-std::int64_t departmentBase(int department) { return 1000 * (department + 1); }
+std::int64_t departmentBase(int department) {
+    return 1000 * (department + 1);
+}
 
 // Eight departments of two classes and four tasks each, three periods a task, in twelve
 // shared rooms over ten periods; the ten teachers teach across departments, so programs
@@ -49,8 +51,11 @@ void fillEightDepartments(db::Connection& c) {
         c.execute("INSERT INTO Room (编号, 教室, 类型) VALUES (?, ?, '普通')",
                   {"R" + std::to_string(r), "一教" + std::to_string(100 + r)});
     for (std::size_t p = 0; p < kPeriods.size(); ++p)
-        c.execute("INSERT INTO Period (编号, 节时) VALUES (?, ?)", {"P" + std::to_string(p + 1), kPeriods[p]});
-    c.execute("INSERT INTO Curriculum (教室, 节时) SELECT r.编号, p.编号 FROM Room r, Period p ORDER BY r.ID, p.ID");
+        c.execute("INSERT INTO Period (编号, 节时) VALUES (?, ?)",
+                  {"P" + std::to_string(p + 1), kPeriods[p]});
+    c.execute(
+        "INSERT INTO Curriculum (教室, 节时) SELECT r.编号, p.编号 FROM Room r, Period p ORDER BY "
+        "r.ID, p.ID");
     c.execute("UPDATE Curriculum SET 编号 = CAST(ID AS TEXT)");
     c.execute("INSERT INTO Teacher (教工号, 姓名) VALUES ('0000000', '待定')");
     for (int t = 1; t <= kTeachers; ++t)
@@ -63,20 +68,29 @@ void fillEightDepartments(db::Connection& c) {
         c.execute("INSERT INTO \"system\" (DeptID, Dept, param1, param2) VALUES (?, ?, ?, ?)",
                   {dept, name, std::to_string(10000 * (d + 1)), std::to_string(departmentBase(d))});
         for (int k = 1; k <= 2; ++k)
-            c.execute("INSERT INTO Class (班号, 班级, 年级, 教学部, 班级人数) VALUES (?, ?, '25', ?, 40)",
-                      {"C" + dept + std::to_string(k), name + std::to_string(k) + "班", dept});
+            c.execute(
+                "INSERT INTO Class (班号, 班级, 年级, 教学部, 班级人数) VALUES (?, ?, '25', ?, 40)",
+                {"C" + dept + std::to_string(k), name + std::to_string(k) + "班", dept});
         for (int t = 1; t <= kTasksPerDepartment; ++t) {
             const std::int64_t id = departmentBase(d) + t;
-            const std::string code = std::to_string(id), className = name + std::to_string(t % 2 + 1) + "班";
-            c.execute("INSERT INTO CoursePlan (编号, 年级, 学期, 课程编号, 周学时) VALUES (?, '25', '261', 'K1', 3)",
-                      {"CP" + code});
-            c.execute("INSERT INTO CoursePlanTask (ID, 任务编号, 开课编号, 班号, 排课任务编号, 是否单班, 是否设置, 排课班) "
-                      "VALUES (?, ?, ?, ?, ?, 1, 1, ?)",
-                      {id, "CPT" + code, "CP" + code, "C" + dept + std::to_string(t % 2 + 1), code, className});
-            c.execute("INSERT INTO CrcTask (ID, 编号, 任务编号, 排课班, 待排节, 已排节, 待排周, 主讲教师) "
-                      "VALUES (?, ?, ?, ?, ?, 0, 16, ?)",
-                      {id, code, "CPT" + code, className, std::int64_t{kPeriodsPerTask},
-                       std::to_string(1000000 + (d * kTasksPerDepartment + t) % kTeachers + 1)});
+            const std::string code = std::to_string(id),
+                              className = name + std::to_string(t % 2 + 1) + "班";
+            c.execute(
+                "INSERT INTO CoursePlan (编号, 年级, 学期, 课程编号, 周学时) VALUES (?, '25', "
+                "'261', 'K1', 3)",
+                {"CP" + code});
+            c.execute(
+                "INSERT INTO CoursePlanTask (ID, 任务编号, 开课编号, 班号, 排课任务编号, 是否单班, "
+                "是否设置, 排课班) "
+                "VALUES (?, ?, ?, ?, ?, 1, 1, ?)",
+                {id, "CPT" + code, "CP" + code, "C" + dept + std::to_string(t % 2 + 1), code,
+                 className});
+            c.execute(
+                "INSERT INTO CrcTask (ID, 编号, 任务编号, 排课班, 待排节, 已排节, 待排周, "
+                "主讲教师) "
+                "VALUES (?, ?, ?, ?, ?, 0, 16, ?)",
+                {id, code, "CPT" + code, className, std::int64_t{kPeriodsPerTask},
+                 std::to_string(1000000 + (d * kTasksPerDepartment + t) % kTeachers + 1)});
         }
     }
     tx.commit();
@@ -88,7 +102,8 @@ struct Tally {
     int placements = 0;  // lessons placed, moves' included
     int removals = 0;
     int moves = 0;
-    int refusals = 0;  // a teacher or class busy, the cell taken or free, a lock waited for too long
+    int refusals =
+        0;  // a teacher or class busy, the cell taken or free, a lock waited for too long
     int errors = 0;
     int foreignWrites = 0;  // another department's lesson removed or moved
 };
@@ -100,7 +115,8 @@ bool ownTask(const std::string& code, int department) {
 
 // One department's program: random placements of its tasks anywhere, removals and moves of
 // its own placed lessons. Every error's text goes to `errorLog`.
-Tally soak(const std::string& uri, int department, Clock::time_point until, const std::string& errorLog) {
+Tally soak(const std::string& uri, int department, Clock::time_point until,
+           const std::string& errorLog) {
     db::Connection c;
     c.setTarget(uri, std::string(db::kDatabasePassword));
     c.open();
@@ -118,9 +134,10 @@ Tally soak(const std::string& uri, int department, Clock::time_point until, cons
     Tally tally;
     while (Clock::now() < until) {
         // Only this program moves its own lessons, so a cell it finds holding one still does.
-        q.open("SELECT c.编号 FROM Curriculum c JOIN CrcTask t ON t.编号 = c.排课任务编号 "
-               "WHERE c.是否已排 = 1 AND t.ID >= ? AND t.ID < ?",
-               {departmentBase(department), departmentBase(department) + 1000});
+        q.open(
+            "SELECT c.编号 FROM Curriculum c JOIN CrcTask t ON t.编号 = c.排课任务编号 "
+            "WHERE c.是否已排 = 1 AND t.ID >= ? AND t.ID < ?",
+            {departmentBase(department), departmentBase(department) + 1000});
         const std::vector<std::string> mine = q.columnTexts(0);
         business::TRoomCrc cell;
         business::TCrcTaskRemain task;
@@ -151,7 +168,8 @@ Tally soak(const std::string& uri, int department, Clock::time_point until, cons
             ++tally.foreignWrites;
             errors << "another department's lesson: " << task.FCode << '\n';
         }
-        if (outcome == PlacementOutcome::Refused || outcome == PlacementOutcome::NothingDone) ++tally.refusals;
+        if (outcome == PlacementOutcome::Refused || outcome == PlacementOutcome::NothingDone)
+            ++tally.refusals;
         if (outcome == PlacementOutcome::Error) {
             const std::string text = message + second;
             if (text.find("lock timeout") != std::string::npos) {
@@ -181,12 +199,14 @@ TEST(DepartmentSoakTest, EightDepartmentsAtOnceOnOneServerDatabase) {
         if (pid == 0) {
             int status = 0;
             try {
-                const Tally t = soak(database.target, d, until, dir.file("errors" + std::to_string(d)));
+                const Tally t =
+                    soak(database.target, d, until, dir.file("errors" + std::to_string(d)));
                 std::ofstream(dir.file("tally" + std::to_string(d)))
-                    << t.operations << ' ' << t.placements << ' ' << t.removals << ' ' << t.moves << ' '
-                    << t.refusals << ' ' << t.errors << ' ' << t.foreignWrites << '\n';
+                    << t.operations << ' ' << t.placements << ' ' << t.removals << ' ' << t.moves
+                    << ' ' << t.refusals << ' ' << t.errors << ' ' << t.foreignWrites << '\n';
             } catch (const std::exception& e) {
-                std::ofstream(dir.file("errors" + std::to_string(d)), std::ios::app) << e.what() << '\n';
+                std::ofstream(dir.file("errors" + std::to_string(d)), std::ios::app)
+                    << e.what() << '\n';
                 status = 1;
             }
             _exit(status);
@@ -202,8 +222,8 @@ TEST(DepartmentSoakTest, EightDepartmentsAtOnceOnOneServerDatabase) {
     int placements = 0, refusals = 0;
     for (int d = 0; d < kDepartments; ++d) {
         Tally t;
-        std::ifstream(dir.file("tally" + std::to_string(d))) >> t.operations >> t.placements >> t.removals >>
-            t.moves >> t.refusals >> t.errors >> t.foreignWrites;
+        std::ifstream(dir.file("tally" + std::to_string(d))) >> t.operations >> t.placements >>
+            t.removals >> t.moves >> t.refusals >> t.errors >> t.foreignWrites;
         std::ifstream log(dir.file("errors" + std::to_string(d)));
         const std::string errors((std::istreambuf_iterator<char>(log)), {});
         EXPECT_EQ(t.errors, 0) << "department " << d + 1 << ": " << errors;
@@ -214,9 +234,9 @@ TEST(DepartmentSoakTest, EightDepartmentsAtOnceOnOneServerDatabase) {
         EXPECT_GT(t.moves, 0) << "department " << d + 1;
         placements += t.placements;
         refusals += t.refusals;
-        std::cout << "department " << d + 1 << ": " << t.operations << " operations, " << t.placements
-                  << " placed, " << t.removals << " removed, " << t.moves << " moved, " << t.refusals
-                  << " refused\n";
+        std::cout << "department " << d + 1 << ": " << t.operations << " operations, "
+                  << t.placements << " placed, " << t.removals << " removed, " << t.moves
+                  << " moved, " << t.refusals << " refused\n";
     }
     RecordProperty("placements", placements);
     RecordProperty("refusals", refusals);
@@ -225,24 +245,32 @@ TEST(DepartmentSoakTest, EightDepartmentsAtOnceOnOneServerDatabase) {
     c.setTarget(database.target, std::string(db::kDatabasePassword));
     c.open();
     // No teacher and no class in two rooms at one period.
-    EXPECT_EQ(testing_support::rowsOf(c, "SELECT t.主讲教师, c.节时 FROM Curriculum c JOIN CrcTask t ON t.编号 = "
-                                         "c.排课任务编号 WHERE c.是否已排 = 1 GROUP BY t.主讲教师, c.节时 "
-                                         "HAVING count(*) > 1"),
+    EXPECT_EQ(testing_support::rowsOf(
+                  c,
+                  "SELECT t.主讲教师, c.节时 FROM Curriculum c JOIN CrcTask t ON t.编号 = "
+                  "c.排课任务编号 WHERE c.是否已排 = 1 GROUP BY t.主讲教师, c.节时 "
+                  "HAVING count(*) > 1"),
               std::vector<std::string>{});
-    EXPECT_EQ(testing_support::rowsOf(c, "SELECT t.排课班, c.节时 FROM Curriculum c JOIN CrcTask t ON t.编号 = "
-                                         "c.排课任务编号 WHERE c.是否已排 = 1 GROUP BY t.排课班, c.节时 "
-                                         "HAVING count(*) > 1"),
+    EXPECT_EQ(testing_support::rowsOf(
+                  c,
+                  "SELECT t.排课班, c.节时 FROM Curriculum c JOIN CrcTask t ON t.编号 = "
+                  "c.排课任务编号 WHERE c.是否已排 = 1 GROUP BY t.排课班, c.节时 "
+                  "HAVING count(*) > 1"),
               std::vector<std::string>{});
-    EXPECT_EQ(testing_support::problemLines(business::ConflictList(c, "待定")), std::vector<std::string>{});
+    EXPECT_EQ(testing_support::problemLines(business::ConflictList(c, "待定")),
+              std::vector<std::string>{});
     // Every task's counters are its cells, and its periods are all still there.
-    EXPECT_EQ(testing_support::rowsOf(c, "SELECT t.编号, t.已排节, t.待排节, (SELECT count(*) FROM Curriculum c "
-                                         "WHERE c.排课任务编号 = t.编号 AND c.是否已排 = 1) AS cells "
-                                         "FROM CrcTask t WHERE t.已排节 <> (SELECT count(*) FROM Curriculum c "
-                                         "WHERE c.排课任务编号 = t.编号 AND c.是否已排 = 1) "
-                                         "OR t.已排节 + t.待排节 <> ?",
-                                         {std::int64_t{kPeriodsPerTask}}),
+    EXPECT_EQ(testing_support::rowsOf(
+                  c,
+                  "SELECT t.编号, t.已排节, t.待排节, (SELECT count(*) FROM Curriculum c "
+                  "WHERE c.排课任务编号 = t.编号 AND c.是否已排 = 1) AS cells "
+                  "FROM CrcTask t WHERE t.已排节 <> (SELECT count(*) FROM Curriculum c "
+                  "WHERE c.排课任务编号 = t.编号 AND c.是否已排 = 1) "
+                  "OR t.已排节 + t.待排节 <> ?",
+                  {std::int64_t{kPeriodsPerTask}}),
               std::vector<std::string>{});
-    EXPECT_EQ(testing_support::problemLines(business::ConsistencyCheck(c)), std::vector<std::string>{});
+    EXPECT_EQ(testing_support::problemLines(business::ConsistencyCheck(c)),
+              std::vector<std::string>{});
 }
 
 }  // namespace
