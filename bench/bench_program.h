@@ -1,6 +1,7 @@
 #pragma once
-// The program on a college of its own in a temporary folder, offscreen, every question
-// answered Yes: what the window benchmarks measure against.
+// The program on a college of its own in a temporary folder (or on the database given, as
+// `tessory DATABASE` starts it), offscreen, every question answered Yes: what the window
+// benchmarks measure against.
 #include <QApplication>
 #include <filesystem>
 #include <memory>
@@ -25,8 +26,10 @@ struct Program {
         : folder(std::filesystem::temp_directory_path() / name) {
         std::filesystem::remove_all(folder);
         std::filesystem::create_directories(folder);
-        bench::makeCollege((folder / "Korvane.dat").string(), kind);
+        const std::string target = bench::collegeTarget((folder / "Korvane.dat").string(), kind);
         data = std::make_unique<app::TdmData>(folder.string() + "/");
+        data->FConnectionString = target;
+        data->RestoreLocalConnection();
         main = std::make_unique<app::TfrmMain>(*data, dialogs);
         app::registerWindows(*main);
         main->show();

@@ -1,5 +1,6 @@
-// One placement and its removal, through the engine, on a file on disk: the demo college
-// and the large one, side by side, to show the cost does not grow with the college.
+// One placement and its removal, through the engine, on a file on disk (or the database
+// given, a server's too): the demo college and the large one, side by side, to show the cost
+// does not grow with the college.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -14,7 +15,8 @@
 namespace {
 
 struct College {
-    std::string path;
+    std::string path;    // our own file, removed at the end
+    std::string target;  // what is measured: that file, or the database given
     db::Connection connection;
     std::unique_ptr<business::TCrcDBProcess> engine;
     business::TCrcTaskRemain task;
@@ -22,9 +24,8 @@ struct College {
 
     College(business::CollegeKind kind, const std::string& name)
         : path((std::filesystem::temp_directory_path() / name).string()) {
-        std::filesystem::remove(path);
-        bench::makeCollege(path, kind);
-        connection.setTarget(path, std::string(db::kDatabasePassword));
+        target = bench::collegeTarget(path, kind);
+        connection.setTarget(target, std::string(db::kDatabasePassword));
         connection.open();
         engine = std::make_unique<business::TCrcDBProcess>(connection, "待定");
         findPlaceablePair();
@@ -52,7 +53,7 @@ struct College {
                 return;
             }
         }
-        throw std::runtime_error("no placeable pair in " + path);
+        throw std::runtime_error("no placeable pair in " + target);
     }
 
     void roundTrip(benchmark::State& state) {

@@ -30,9 +30,8 @@ struct College {
                  (kind == CollegeKind::Large ? "tessory-bench-views-large" : "tessory-bench-views-demo")) {
         std::filesystem::remove_all(folder);
         std::filesystem::create_directories(folder);
-        const std::string path = (folder / "Korvane.dat").string();
-        bench::makeCollege(path, kind);
-        connection.setTarget(path, std::string(db::kDatabasePassword));
+        const std::string target = bench::collegeTarget((folder / "Korvane.dat").string(), kind);
+        connection.setTarget(target, std::string(db::kDatabasePassword));
         connection.openReadOnly();
     }
     ~College() {

@@ -3,7 +3,8 @@
 where a peer was measured in the same run, our median over the peer's.
 
 Reads Google Benchmark JSON files and a peers file of lines "name<TAB>ms<TAB>ms...",
-prints a Markdown table."""
+prints a Markdown table. A file NAME.server.json holds a run on the server: its operations
+are named "... (server)" and show their median over the same operation's on a file."""
 import json
 import re
 import statistics
@@ -13,7 +14,10 @@ import sys
 PAIRS = {
     "BM_PlaceAndRemove_Large": "sqlite3 shell: the two updates of a placement and of its removal (large)",
     "BM_PlaceAndRemove_Demo": "sqlite3 shell: the two updates of a placement and of its removal (demo)",
+    "BM_PlaceAndRemove_Large (server)": "pgbench over libpq: the two updates of a placement and of its removal (large)",
+    "BM_PlaceAndRemove_Demo (server)": "pgbench over libpq: the two updates of a placement and of its removal (demo)",
 }
+SERVER = " (server)"
 # Peers measured inside a benchmark of ours report their ratio as a counter.
 RATIO_COUNTERS = {"ratio_to_sqldiff": "sqldiff on the same two files"}
 
@@ -28,11 +32,12 @@ def runs(paths):
     for path in paths:
         with open(path, encoding="utf-8") as f:
             data = json.load(f)
+        engine = SERVER if path.endswith(".server.json") else ""
         for b in data.get("benchmarks", []):
             if b.get("run_type") == "aggregate" or "error_occurred" in b and b["error_occurred"]:
                 continue
             # "BM_X/Demo/iterations:3/repeats:3" -> "BM_X/Demo": how it was run is not what it measures
-            name = re.sub(r"/(iterations|repeats):\d+|/(real|manual)_time", "", b["run_name"])
+            name = re.sub(r"/(iterations|repeats):\d+|/(real|manual)_time", "", b["run_name"]) + engine
             by_name.setdefault(name, []).append(to_ms(b["real_time"], b["time_unit"]))
             extra = {k: v for k, v in b.items()
                      if k not in ("name", "run_name", "run_type", "repetitions", "repetition_index", "threads",
@@ -67,6 +72,8 @@ def main():
         for counter, who in RATIO_COUNTERS.items():
             if counter in mine:
                 peer, ratio = who, f"{mine.pop(counter):.2f}"
+        if name.endswith(SERVER) and name[: -len(SERVER)] in ours:
+            mine["to_file"] = statistics.median(ours[name]) / statistics.median(ours[name[: -len(SERVER)]])
         figures = ", ".join(f"{k}={v:g}" for k, v in sorted(mine.items()))
         row(name, ours[name], peer, ratio, figures)
     for name, times in peers.items():

@@ -32,9 +32,9 @@ std::vector<std::string> problemLines(const business::TCheckReport& report) {
     return lines;
 }
 
-std::vector<std::string> rowsOf(db::Connection& c, const std::string& sql) {
+std::vector<std::string> rowsOf(db::Connection& c, const std::string& sql, const db::Params& params) {
     db::Query q(c);
-    q.open(sql);
+    q.open(sql, params);
     std::vector<std::string> rows;
     for (q.first(); !q.eof(); q.next()) {
         std::string row;

@@ -21,7 +21,7 @@ std::string integrityCheck(db::Connection& c);
 std::vector<std::string> problemLines(const business::TCheckReport& report);
 
 // Every row the statement returns, each as its values joined by tabs, in the order given.
-std::vector<std::string> rowsOf(db::Connection& c, const std::string& sql);
+std::vector<std::string> rowsOf(db::Connection& c, const std::string& sql, const db::Params& params = {});
 
 // Runs `work` in a child process and kills it (SIGKILL) after `delay`. True when the child
 // was still running then; false when it had finished (its exit status must be 0).
