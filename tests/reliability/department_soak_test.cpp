@@ -18,6 +18,8 @@
 #include "db/names.h"
 #include "db/query.h"
 #include "db/schema.h"
+#include "db/server_rights.h"
+#include "db/server_uri.h"
 #include "db/transaction.h"
 #include "tests/reliability/file_state.h"
 #include "tests/support/engine_database.h"
@@ -106,6 +108,7 @@ struct Tally {
         0;  // a teacher or class busy, the cell taken or free, a lock waited for too long
     int errors = 0;
     int foreignWrites = 0;  // another department's lesson removed or moved
+    int foreignTries = 0;   // tries at another department's lesson, each to be refused
 };
 
 bool ownTask(const std::string& code, int department) {
@@ -113,12 +116,20 @@ bool ownTask(const std::string& code, int department) {
     return id >= departmentBase(department) && id < departmentBase(department) + 1000;
 }
 
-// One department's program: random placements of its tasks anywhere, removals and moves of
-// its own placed lessons. Every error's text goes to `errorLog`.
+std::string deptId(int department) {
+    return "0" + std::to_string(department + 1);
+}
+
+// One department's program, logged in as its department's role: random placements of its
+// tasks anywhere, removals and moves of its own placed lessons, and now and then a try at
+// removing another department's lesson, which the server must refuse. Every error's text
+// goes to `errorLog`.
 Tally soak(const std::string& uri, int department, Clock::time_point until,
            const std::string& errorLog) {
     db::Connection c;
-    c.setTarget(uri, std::string(db::kDatabasePassword));
+    c.setTarget(
+        testing_support::withUser(uri, db::deptRoleName(db::targetName(uri), deptId(department))),
+        std::string(db::kDatabasePassword));
     c.open();
     db::Query q(c);
     q.open("SELECT 编号 FROM CrcTask WHERE ID >= ? AND ID < ?",
@@ -139,12 +150,32 @@ Tally soak(const std::string& uri, int department, Clock::time_point until,
             "WHERE c.是否已排 = 1 AND t.ID >= ? AND t.ID < ?",
             {departmentBase(department), departmentBase(department) + 1000});
         const std::vector<std::string> mine = q.columnTexts(0);
+        q.open(
+            "SELECT c.编号 FROM Curriculum c JOIN CrcTask t ON t.编号 = c.排课任务编号 "
+            "WHERE c.是否已排 = 1 AND (t.ID < ? OR t.ID >= ?)",
+            {departmentBase(department), departmentBase(department) + 1000});
+        const std::vector<std::string> others = q.columnTexts(0);
         business::TRoomCrc cell;
         business::TCrcTaskRemain task;
         std::string message, second;
         PlacementOutcome outcome;
-        const unsigned kind = mine.empty() ? 0 : random() % 10;
-        if (kind < 5) {
+        const unsigned kind = mine.empty() ? 0 : random() % 11;
+        if (kind == 10 && !others.empty()) {
+            cell.FCode = pick(others);
+            ++tally.foreignTries;
+            outcome = engine.RemoveTask(cell, task, message);
+            if (outcome == PlacementOutcome::Done) {
+                ++tally.foreignWrites;
+                errors << "removed another department's lesson: " << task.FCode << '\n';
+            } else if (outcome == PlacementOutcome::Error &&
+                       message.find("没有权限") == std::string::npos) {
+                ++tally.errors;  // refused for another reason than the rights
+                errors << message << '\n';
+            }
+            ++tally.operations;
+            continue;
+        }
+        if (kind < 5 || kind == 10) {
             task.FCode = pick(tasks);
             cell.FCode = pick(cells);
             outcome = engine.PlaceTask(task, cell, message);
@@ -188,6 +219,7 @@ TEST(DepartmentSoakTest, EightDepartmentsAtOnceOnOneServerDatabase) {
     testing_support::EngineDatabase database(testing_support::Engine::PostgreSQL,
                                              testing_support::EngineDatabase::Contents::Schema);
     fillEightDepartments(database.connection);
+    db::initServerRights(database.target);
     database.connection.close();  // the children open their own; none shares the parent's
     testing_support::TempDir dir;
 
@@ -203,7 +235,8 @@ TEST(DepartmentSoakTest, EightDepartmentsAtOnceOnOneServerDatabase) {
                     soak(database.target, d, until, dir.file("errors" + std::to_string(d)));
                 std::ofstream(dir.file("tally" + std::to_string(d)))
                     << t.operations << ' ' << t.placements << ' ' << t.removals << ' ' << t.moves
-                    << ' ' << t.refusals << ' ' << t.errors << ' ' << t.foreignWrites << '\n';
+                    << ' ' << t.refusals << ' ' << t.errors << ' ' << t.foreignWrites << ' '
+                    << t.foreignTries << '\n';
             } catch (const std::exception& e) {
                 std::ofstream(dir.file("errors" + std::to_string(d)), std::ios::app)
                     << e.what() << '\n';
@@ -223,7 +256,7 @@ TEST(DepartmentSoakTest, EightDepartmentsAtOnceOnOneServerDatabase) {
     for (int d = 0; d < kDepartments; ++d) {
         Tally t;
         std::ifstream(dir.file("tally" + std::to_string(d))) >> t.operations >> t.placements >>
-            t.removals >> t.moves >> t.refusals >> t.errors >> t.foreignWrites;
+            t.removals >> t.moves >> t.refusals >> t.errors >> t.foreignWrites >> t.foreignTries;
         std::ifstream log(dir.file("errors" + std::to_string(d)));
         const std::string errors((std::istreambuf_iterator<char>(log)), {});
         EXPECT_EQ(t.errors, 0) << "department " << d + 1 << ": " << errors;
@@ -232,11 +265,13 @@ TEST(DepartmentSoakTest, EightDepartmentsAtOnceOnOneServerDatabase) {
         EXPECT_GE(t.placements, 20) << "department " << d + 1;
         EXPECT_GT(t.removals, 0) << "department " << d + 1;
         EXPECT_GT(t.moves, 0) << "department " << d + 1;
+        EXPECT_GT(t.foreignTries, 0) << "department " << d + 1;
         placements += t.placements;
         refusals += t.refusals;
         std::cout << "department " << d + 1 << ": " << t.operations << " operations, "
                   << t.placements << " placed, " << t.removals << " removed, " << t.moves
-                  << " moved, " << t.refusals << " refused\n";
+                  << " moved, " << t.refusals << " refused, " << t.foreignTries
+                  << " tries at others' lessons refused\n";
     }
     RecordProperty("placements", placements);
     RecordProperty("refusals", refusals);
