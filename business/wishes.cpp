@@ -147,15 +147,20 @@ TWishBook::TWishBook(db::Connection& connection, const std::string& taskCode) {
         const auto it = periodName.find(code);
         return it == periodName.end() ? code : it->second;
     };
-    const db::Params scope{taskCode, taskCode};
+    // For one task a plain equality, which the indexes answer: the engine makes a book at each
+    // placement, and "? = '' OR column = ?" would read whole tables each time.
+    const bool oneTask = !taskCode.empty();
+    const auto where = [&](const std::string& condition) { return oneTask ? " WHERE " + condition : std::string(); };
+    const auto scope = [&](std::size_t markers) { return oneTask ? db::Params(markers, taskCode) : db::Params{}; };
     db::Query q(connection);
-    q.open("SELECT 编号, 主讲教师 FROM CrcTask WHERE (? = '' OR 编号 = ?)", scope);
+    q.open("SELECT 编号, 主讲教师 FROM CrcTask" + where("编号 = ?"), scope(1));
     for (q.first(); !q.eof(); q.next()) tasks_[q.field(0).asText()].teacher = q.field(1).asText();
     // A task's classes: those of its course-plan tasks, and the class its teaching group names.
-    q.open("SELECT 排课任务编号, 班号 FROM CoursePlanTask WHERE 排课任务编号 <> '' AND (? = '' OR 排课任务编号 = ?) "
-           "UNION SELECT t.编号, cl.班号 FROM CrcTask t JOIN Class cl ON cl.班级 = t.排课班 "
-           "WHERE (? = '' OR t.编号 = ?) ORDER BY 1, 2",
-           {taskCode, taskCode, taskCode, taskCode});
+    q.open(std::string("SELECT 排课任务编号, 班号 FROM CoursePlanTask WHERE 排课任务编号 <> ''") +
+               (oneTask ? " AND 排课任务编号 = ?" : "") +
+               " UNION SELECT t.编号, cl.班号 FROM CrcTask t JOIN Class cl ON cl.班级 = t.排课班" +
+               where("t.编号 = ?") + " ORDER BY 1, 2",
+           scope(2));
     for (q.first(); !q.eof(); q.next()) {
         const auto it = tasks_.find(q.field(0).asText());
         if (it != tasks_.end()) it->second.classes.push_back(q.field(1).asText());
@@ -163,18 +168,18 @@ TWishBook::TWishBook(db::Connection& connection, const std::string& taskCode) {
 
     // For one task, only its teacher's and its classes' wishes: the engine reads them at each placement.
     q.open("SELECT w.教工号, w.节时, coalesce(t.姓名, w.教工号) FROM TeacherNoTime w "
-           "LEFT JOIN Teacher t ON t.教工号 = w.教工号 "
-           "WHERE ? = '' OR w.教工号 = (SELECT 主讲教师 FROM CrcTask WHERE 编号 = ?)",
-           scope);
+           "LEFT JOIN Teacher t ON t.教工号 = w.教工号" +
+               where("w.教工号 = (SELECT 主讲教师 FROM CrcTask WHERE 编号 = ?)"),
+           scope(1));
     for (q.first(); !q.eof(); q.next()) {
         Owner& owner = teachers_[q.field(0).asText()];
         owner.name = q.field(2).asText();
         owner.periods.insert(nameOf(q.field(1).asText()));
     }
-    q.open("SELECT w.班号, w.节时, coalesce(c.班级, w.班号) FROM ClassNoTime w LEFT JOIN Class c ON c.班号 = w.班号 "
-           "WHERE ? = '' OR w.班号 IN (SELECT 班号 FROM CoursePlanTask WHERE 排课任务编号 = ? "
-           "  UNION SELECT cl.班号 FROM CrcTask t JOIN Class cl ON cl.班级 = t.排课班 WHERE t.编号 = ?)",
-           {taskCode, taskCode, taskCode});
+    q.open("SELECT w.班号, w.节时, coalesce(c.班级, w.班号) FROM ClassNoTime w LEFT JOIN Class c ON c.班号 = w.班号" +
+               where("w.班号 IN (SELECT 班号 FROM CoursePlanTask WHERE 排课任务编号 = ? "
+                     "  UNION SELECT cl.班号 FROM CrcTask t JOIN Class cl ON cl.班级 = t.排课班 WHERE t.编号 = ?)"),
+           scope(2));
     for (q.first(); !q.eof(); q.next()) {
         Owner& owner = classes_[q.field(0).asText()];
         owner.name = q.field(2).asText();
@@ -182,14 +187,14 @@ TWishBook::TWishBook(db::Connection& connection, const std::string& taskCode) {
     }
     q.open("SELECT coalesce(r.教室, w.教室), w.节时 FROM RoomNoTime w LEFT JOIN Room r ON r.编号 = w.教室");
     for (q.first(); !q.eof(); q.next()) roomPeriods_[q.field(0).asText()].insert(nameOf(q.field(1).asText()));
-    q.open("SELECT 排课任务编号, 节时 FROM TaskNoTime WHERE (? = '' OR 排课任务编号 = ?)", scope);
+    q.open("SELECT 排课任务编号, 节时 FROM TaskNoTime" + where("排课任务编号 = ?"), scope(1));
     for (q.first(); !q.eof(); q.next()) {
         const auto it = tasks_.find(q.field(0).asText());
         if (it != tasks_.end()) it->second.periods.insert(nameOf(q.field(1).asText()));
     }
-    q.open("SELECT w.排课任务编号, coalesce(r.教室, w.教室) FROM TaskNoRoom w LEFT JOIN Room r ON r.编号 = w.教室 "
-           "WHERE (? = '' OR w.排课任务编号 = ?)",
-           scope);
+    q.open("SELECT w.排课任务编号, coalesce(r.教室, w.教室) FROM TaskNoRoom w LEFT JOIN Room r ON r.编号 = w.教室" +
+               where("w.排课任务编号 = ?"),
+           scope(1));
     for (q.first(); !q.eof(); q.next()) {
         const auto it = tasks_.find(q.field(0).asText());
         if (it != tasks_.end()) it->second.rooms.insert(q.field(1).asText());
