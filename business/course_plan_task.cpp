@@ -131,11 +131,16 @@ void TCoursePlanTaskDBProcess::InsertTask(TCoursePlanTask& task, const std::stri
     const std::string dept = db::isNull(classDept) ? deptID : db::toText(classDept);
     // Tasks of classes without a Class row count under the department they were made for,
     // so a second such task does not take the first one's ID.
-    std::string maxSql =
-        "SELECT MAX(t.ID) FROM CoursePlanTask t LEFT JOIN Class c ON c.班号 = t.班号 "
-        "WHERE (c.ID IS NOT NULL AND COALESCE(c.教学部, '') = ?)";
-    if (dept == deptID) maxSql += " OR c.ID IS NULL";
-    const std::int64_t maxID = db::toInteger(connection_.scalar(maxSql, {dept}));
+    // Class by class, each one index look-up: a single join with OR read every task at each
+    // insert.
+    std::int64_t maxID = db::toInteger(connection_.scalar(
+        "SELECT MAX((SELECT MAX(t.ID) FROM CoursePlanTask t WHERE t.班号 = c.班号)) FROM Class c "
+        "WHERE COALESCE(c.教学部, '') = ?",
+        {dept}));
+    if (dept == deptID)
+        maxID = std::max(maxID, db::toInteger(connection_.scalar(
+                                    "SELECT MAX(ID) FROM CoursePlanTask t WHERE NOT EXISTS "
+                                    "(SELECT 1 FROM Class c WHERE c.班号 = t.班号)")));
     const db::Value param1 =
         connection_.scalar("SELECT param1 FROM \"system\" WHERE DeptID = ? ORDER BY ID", {dept});
     const std::int64_t base = rangeBase(db::isNull(param1) ? "0" : db::toText(param1), dept);
