@@ -23,10 +23,12 @@ CREATE OR REPLACE FUNCTION tessory_whole(text) RETURNS bigint LANGUAGE sql IMMUT
 CREATE OR REPLACE FUNCTION tessory_own_crc_task(task_id bigint) RETURNS boolean LANGUAGE sql STABLE
   AS $$ SELECT EXISTS (SELECT 1 FROM "system" s WHERE s.deptid = tessory_role_dept()
          AND task_id > tessory_whole(s.param2) AND task_id < tessory_whole(s.param2) + 1000) $$;
+CREATE OR REPLACE FUNCTION tessory_own_task_code(task_code text) RETURNS boolean LANGUAGE sql STABLE
+  AS $$ SELECT EXISTS (SELECT 1 FROM crctask t
+         WHERE t.编号 = task_code AND tessory_own_crc_task(t.id)) $$;
 -- A cell may hold no task or one of the department's.
 CREATE OR REPLACE FUNCTION tessory_may_hold(task_code text) RETURNS boolean LANGUAGE sql STABLE
-  AS $$ SELECT task_code = '' OR EXISTS (SELECT 1 FROM crctask t
-         WHERE t.编号 = task_code AND tessory_own_crc_task(t.id)) $$;
+  AS $$ SELECT task_code = '' OR tessory_own_task_code(task_code) $$;
 -- A course-plan task is the department's when its class is (a class without a row counts
 -- for the department that makes the task) and its ID lies above the department's param1
 -- and at most at the next department's param1.
@@ -46,10 +48,14 @@ ALTER TABLE curriculum ENABLE ROW LEVEL SECURITY;
 ALTER TABLE crctask ENABLE ROW LEVEL SECURITY;
 ALTER TABLE courseplantask ENABLE ROW LEVEL SECURITY;
 ALTER TABLE cclog ENABLE ROW LEVEL SECURITY;
+ALTER TABLE tasknotime ENABLE ROW LEVEL SECURITY;
+ALTER TABLE tasknoroom ENABLE ROW LEVEL SECURITY;
 DROP POLICY IF EXISTS tessory_read ON curriculum;
 DROP POLICY IF EXISTS tessory_read ON crctask;
 DROP POLICY IF EXISTS tessory_read ON courseplantask;
 DROP POLICY IF EXISTS tessory_read ON cclog;
+DROP POLICY IF EXISTS tessory_read ON tasknotime;
+DROP POLICY IF EXISTS tessory_read ON tasknoroom;
 DROP POLICY IF EXISTS tessory_dept_update ON curriculum;
 DROP POLICY IF EXISTS tessory_dept_insert ON crctask;
 DROP POLICY IF EXISTS tessory_dept_update ON crctask;
@@ -57,10 +63,16 @@ DROP POLICY IF EXISTS tessory_dept_delete ON crctask;
 DROP POLICY IF EXISTS tessory_dept_insert ON courseplantask;
 DROP POLICY IF EXISTS tessory_dept_update ON courseplantask;
 DROP POLICY IF EXISTS tessory_dept_insert ON cclog;
+DROP POLICY IF EXISTS tessory_dept_insert ON tasknotime;
+DROP POLICY IF EXISTS tessory_dept_delete ON tasknotime;
+DROP POLICY IF EXISTS tessory_dept_insert ON tasknoroom;
+DROP POLICY IF EXISTS tessory_dept_delete ON tasknoroom;
 CREATE POLICY tessory_read ON curriculum FOR SELECT USING (true);
 CREATE POLICY tessory_read ON crctask FOR SELECT USING (true);
 CREATE POLICY tessory_read ON courseplantask FOR SELECT USING (true);
 CREATE POLICY tessory_read ON cclog FOR SELECT USING (true);
+CREATE POLICY tessory_read ON tasknotime FOR SELECT USING (true);
+CREATE POLICY tessory_read ON tasknoroom FOR SELECT USING (true);
 -- The old row filters (another's lesson stays as it is) and the new one must pass too.
 CREATE POLICY tessory_dept_update ON curriculum FOR UPDATE
   USING (tessory_may_hold(排课任务编号)) WITH CHECK (tessory_may_hold(排课任务编号));
@@ -75,6 +87,11 @@ CREATE POLICY tessory_dept_insert ON courseplantask FOR INSERT
 CREATE POLICY tessory_dept_update ON courseplantask FOR UPDATE
   USING (tessory_own_plan_task(id, 班号)) WITH CHECK (tessory_own_plan_task(id, 班号));
 CREATE POLICY tessory_dept_insert ON cclog FOR INSERT WITH CHECK (人员 = tessory_role_dept_name());
+-- The time and room wishes of its own tasks.
+CREATE POLICY tessory_dept_insert ON tasknotime FOR INSERT WITH CHECK (tessory_own_task_code(排课任务编号));
+CREATE POLICY tessory_dept_delete ON tasknotime FOR DELETE USING (tessory_own_task_code(排课任务编号));
+CREATE POLICY tessory_dept_insert ON tasknoroom FOR INSERT WITH CHECK (tessory_own_task_code(排课任务编号));
+CREATE POLICY tessory_dept_delete ON tasknoroom FOR DELETE USING (tessory_own_task_code(排课任务编号));
 
 -- For this run only: a role made (or found made by this database), mapped, and granted.
 CREATE OR REPLACE FUNCTION pg_temp.tessory_set_up_role(new_role text, dept text, note text)
@@ -132,6 +149,7 @@ BEGIN
       AND attname NOT IN ('id', '任务编号');
   EXECUTE format('GRANT INSERT, UPDATE (%s) ON courseplantask TO %I', col_list, new_role);
   EXECUTE format('GRANT INSERT ON cclog TO %I', new_role);
+  EXECUTE format('GRANT INSERT, DELETE ON tasknotime, tasknoroom TO %I', new_role);
   -- The write lock every writing transaction takes, and the count of writes.
   EXECUTE format('GRANT UPDATE ON tessory_data_version TO %I', new_role);
 END $f$;

@@ -9,6 +9,7 @@
 #include "business/crc_task.h"
 #include "business/operation_log.h"
 #include "business/placement_engine.h"
+#include "business/wishes.h"
 #include "business/working_context.h"
 #include "db/server_rights.h"
 #include "db/transaction.h"
@@ -178,6 +179,18 @@ const Operation kOperations[] = {
                                         std::to_string(result.refused);
      },
      false},
+    {"time and room wishes of a task",
+     [](db::Connection& c) {
+         business::TWishStore wishes(c);
+         try {
+             wishes.Forbid(business::WishOwner::Task, "1003", {"P1"});
+             wishes.ForbidRooms("1003", {"R1"});
+             wishes.Allow(business::WishOwner::Task, "1003", {"P1"});
+             return std::string();
+         } catch (const db::Error& e) {
+             return std::string(e.what());
+         }
+     }},
     {"log line",
      [](db::Connection& c) {
          business::TCCLog log(c);
